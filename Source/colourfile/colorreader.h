@@ -1,0 +1,21 @@
+#pragma once
+
+#include "colortable.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+struct ReadResult
+{
+    bool ok = false;
+    QString error;       // the system's reason when !ok
+    QString duplicates;  // repeated section headers, each followed by CR LF
+};
+
+// Reads the colour file at path into table: its nodes, value lists and header
+// are replaced and its path set. On failure the table is left untouched.
+ReadResult readColorFile(const QString &path, ColorTable &table);
+
+// Fills table's nodes, value lists and header from the bytes of a colour file;
+// returns the duplicates text. Existing nodes and values are cleared first.
+QString readColorText(QByteArrayView bytes, ColorTable &table);

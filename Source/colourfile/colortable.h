@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// The four value lists of a colour table, one per channel.
+enum class ValueList { Rouge, Vert, Bleu, Alpha };
+
+// The in-memory colour document: sections and entries as nodes in the order
+// they were added, the entries' values as four parallel lists of texts, the
+// comment header, the file path and the entry that value edits go to.
+//
+// Entry n's values are item n of rouge, vert, bleu and alpha.
+class ColorTable
+{
+public:
+    // Code of the condition "a node with that key exists already".
+    static constexpr int DuplicateKeyCode = 35602;
+
+    enum class AddResult { Added, DuplicateKey, SectionNotFound };
+
+    struct Node
+    {
+        QString text;          // section: its header, brackets included; entry: its name
+        int entryNumber = -1;  // -1 for a section
+        int parent = -1;       // position of the owning section; -1 for a section or an entry before any section
+        int row = 0;           // place among its siblings (the roots, or its section's entries)
+        int childList = -1;    // sections: index of their list of entries
+        bool isEntry() const { return entryNumber >= 0; }
+    };
+
+    ColorTable();
+
+    static QString defaultHeader();
+
+    // Removes all nodes and empties the four lists; header, path and current
+    // entry number stay as they are.
+    void clear();
+
+    // A section's key and text are its name. Fails with DuplicateKey when a node has that key.
+    AddResult addSection(const QString &name);
+    // An empty section key adds an entry that stands before any section (a root).
+    // A non-empty key that names no section fails with SectionNotFound.
+    AddResult addEntry(const QString &sectionKey, int entryNumber, const QString &name);
+
+    // Nodes, by position from 0 in the order of adding.
+    int nodeCount() const { return int(m_nodes.size()); }
+    const Node &node(int position) const { return m_nodes[size_t(position)]; }
+    QString key(int position) const;
+    // Position of the node with this key, or -1; never walks the nodes.
+    int findNode(QStringView key) const;
+    // Position of the node of entry n, or -1.
+    int nodeOfEntry(int entryNumber) const;
+
+    static bool isEntryKey(QStringView key);
+    // The number in an entry key ("c 12" gives 12); -1 for a key that holds none.
+    static int entryNumber(QStringView key);
+    static QString entryKey(int entryNumber);
+
+    // The tree: roots are the sections and the entries before any section, in
+    // the order of adding; children are a section's entries in the order of adding.
+    const std::vector<int> &roots() const { return m_roots; }
+    const std::vector<int> &children(int sectionPosition) const;
+
+    // Value lists.
+    const QStringList &values(ValueList list) const;
+    int valueCount(ValueList list) const { return values(list).size(); }
+    void appendValue(ValueList list, const QString &text);
+    // Item n, or an empty text when there is none.
+    QString value(ValueList list, int n) const;
+    // Replaces item n; returns false and changes nothing when there is no item n.
+    bool setValue(ValueList list, int n, const QString &text);
+    // Whether every entry number has an item in all four lists.
+    bool hasEntryValues(int n) const;
+
+    // Reserves room for about this many entries (a hint for large files).
+    void reserve(int entries);
+
+    QString header;
+    QString path;
+    int currentEntry = 0;
+
+private:
+    QStringList &listFor(ValueList list);
+
+    std::vector<Node> m_nodes;
+    std::vector<int> m_roots;
+    QHash<QString, int> m_sections;             // section key -> position
+    std::vector<std::vector<int>> m_children;   // by Node::childList
+    std::vector<int> m_entryNodes;              // entry number -> node position, -1 if none
+    QStringList m_rouge, m_vert, m_bleu, m_alpha;
+};

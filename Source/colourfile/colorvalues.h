@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Conversions between value texts, components (0 to 255) and colour numbers
+// (red + 256 * green + 65536 * blue).
+namespace ColorValues {
+
+// The number at the front of text once spaces, tabs and line feeds are dropped:
+// an optional sign, digits, an optional "." with digits and an optional
+// exponent ("e" or "E", optional sign, digits). Hexadecimal and octal prefixes
+// are not numbers here ("0x1F" is 0, "&HFF" is 0). A text that does not begin
+// with a number is 0. Never infinite or NaN: overflow gives the largest finite value.
+double numericValue(QStringView text);
+
+// To the nearest whole number, halves to even (12.5 -> 12, 13.5 -> 14), clamped to int's range.
+int roundHalfEven(double value);
+
+// A text's rounded numeric value clamped to 0..255: slider positions, the
+// preview's colour and opacity.
+int component(QStringView text);
+
+// red + 256 * green + 65536 * blue; components above 255 count as 255, below 0 as 0.
+int packColor(int red, int green, int blue);
+
+// Unpacks a colour number with floor division; -1 gives blue -1, green 255, red 255.
+void SplitColor(qint64 color, int &red, int &green, int &blue);
+
+// Plain decimal text of a component or slider position.
+QString valueText(int value);
+
+}  // namespace ColorValues
