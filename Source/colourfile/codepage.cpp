@@ -34,14 +34,16 @@ QStringView characterAt(QStringView text, qsizetype i)
     return text.sliced(i, pair ? 2 : 1);
 }
 
+// The characters the code page holds are exactly those its 256 bytes decode to.
 bool encodable(QStringView character)
 {
-    QStringEncoder &e = encoder();
-    e.resetState();
-    (void)e.encode(character);
-    const bool ok = !e.hasError();
-    e.resetState();
-    return ok;
+    static const QString held = [] {
+        QByteArray all(256, '\0');
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        return decoder().decode(all);
+    }();
+    return character.size() == 1 && held.contains(character.at(0));
 }
 
 }  // namespace
@@ -52,10 +54,7 @@ QString decode(QByteArrayView bytes)
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    QStringDecoder &d = decoder();
-    QString text = d.decode(bytes);
-    d.resetState();
-    return text;
+    return decoder().decode(bytes);
 }
 
 QString unencodableCharacters(QStringView text)
@@ -74,10 +73,8 @@ QByteArray encode(QStringView text)
 {
     const QString unencodable = unencodableCharacters(text);
     if (unencodable.isEmpty()) {
-        QStringEncoder &e = encoder();
-        QByteArray bytes = e.encode(text);
-        e.resetState();
-        return bytes;
+        // The converter's error flag outlives resetState(), so it is never consulted here.
+        return encoder().encode(text);
     }
     QString replaced;
     replaced.reserve(text.size());

@@ -1,0 +1,302 @@
+#include "colorreader.h"
+#include "colorwriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray defaultHeader = "#################\r\n# Generer par Kelvra Color\r\n#################\r\n";
+
+// Nodes in the order of adding: sections by name, entries as "c n:name=r,g,b,a@section".
+QString dump(const ColorTable &table)
+{
+    QStringList out;
+    for (int i = 0; i < table.nodeCount(); ++i) {
+        const ColorTable::Node &node = table.node(i);
+        if (!node.isEntry()) {
+            out << node.text;
+            continue;
+        }
+        const int n = node.entryNumber;
+        QStringList values;
+        for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+            values << table.value(list, n);
+        const QString section = node.parent < 0 ? QStringLiteral("-") : table.node(node.parent).text;
+        out << table.key(i) + u':' + node.text + u'=' + values.join(u',') + u'@' + section;
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+// Entry n's values are item n of all four lists, for every entry read.
+void verifyAligned(const ColorTable &table)
+{
+    int entries = 0;
+    for (int i = 0; i < table.nodeCount(); ++i)
+        entries += table.node(i).isEntry() ? 1 : 0;
+    for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+        QCOMPARE(table.valueCount(list), entries);
+}
+
+QByteArray readBack(const QByteArray &bytes, ColorTable &table)
+{
+    readColorText(bytes, table);
+    return colorFileBytes(table);
+}
+
+}  // namespace
+
+class TestColorFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("duplicates");
+
+        QTest::newRow("example file")
+            << defaultHeader + "\r\n\r\n[Couleurs]\r\nTexte=255, 128, 0, 255\r\n"
+            << "[Couleurs] | c 0:Texte=255,128,0,255@[Couleurs]" << QString(defaultHeader) << "";
+        QTest::newRow("two sections, numbers run on")
+            << QByteArray("[A]\r\na=1, 2, 3, 4\r\nb=5, 6, 7, 8\r\n[B]\r\nc=9, 10, 11, 12\r\nd=13, 14, 15, 16\r\n")
+            << "[A] | c 0:a=1,2,3,4@[A] | c 1:b=5,6,7,8@[A] | [B] | c 2:c=9,10,11,12@[B] | c 3:d=13,14,15,16@[B]"
+            << "" << "";
+        QTest::newRow("fifth value ignored") << QByteArray("[A]\r\nx=1, 2, 3, 4, 5\r\n")
+                                             << "[A] | c 0:x=1,2,3,4@[A]" << "" << "";
+        QTest::newRow("comments and empty lines on top")
+            << QByteArray("\r\n# un\r\n\r\n#deux\r\n[A]\r\n") << "[A]" << "# un\r\n#deux\r\n" << "";
+        QTest::newRow("comment between entries joins the header")
+            << QByteArray("[A]\r\nx=1, 2, 3, 4\r\n# milieu\r\ny=5, 6, 7, 8\r\n")
+            << "[A] | c 0:x=1,2,3,4@[A] | c 1:y=5,6,7,8@[A]" << "# milieu\r\n" << "";
+        QTest::newRow("repeated section")
+            << QByteArray("[A]\r\nx=1, 2, 3, 4\r\n[B]\r\ny=5, 6, 7, 8\r\n[A]\r\nz=9, 9, 9, 9\r\n")
+            << "[A] | c 0:x=1,2,3,4@[A] | [B] | c 1:y=5,6,7,8@[B] | c 2:z=9,9,9,9@[A]" << "" << "[A]\r\n";
+        QTest::newRow("section without entries leaves no value pending")
+            << QByteArray("\r\n\r\n[A]\r\n\r\n[B]\r\nx=1, 2, 3, 4\r\n") << "[A] | [B] | c 0:x=1,2,3,4@[B]" << "" << "";
+        QTest::newRow("missing values held empty, next entry not a value")
+            << QByteArray("[A]\r\nx=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1,2,,@[A] | c 1:y=5,6,7,8@[A]" << "" << "";
+        QTest::newRow("section header is never a value")
+            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=5, 6, 7, 8") << "[A] | c 0:x=1,,,@[A] | [B] | c 1:y=5,6,7,8@[B]" << "" << "";
+        QTest::newRow("values lacking at the end") << QByteArray("[A]\r\nx=1, 2")
+                                                   << "[A] | c 0:x=1,2,,@[A]" << "" << "";
+        QTest::newRow("empty value field") << QByteArray("[A]\r\nx=1, , 3, 4\r\n")
+                                           << "[A] | c 0:x=1,,3,4@[A]" << "" << "";
+        QTest::newRow("comment holding = is only a comment")
+            << QByteArray("# a=b\r\n[A]\r\n") << "[A]" << "# a=b\r\n" << "";
+        QTest::newRow("section holding = is only a section") << QByteArray("[a=b]\r\nx=1, 2, 3, 4\r\n")
+                                                             << "[a=b] | c 0:x=1,2,3,4@[a=b]" << "" << "";
+        QTest::newRow("several = split at the first")
+            << QByteArray("[A]\r\nx=1=2, 3, 4, 5\r\n") << "[A] | c 0:x=1=2,3,4,5@[A]" << "" << "";
+        QTest::newRow("comment among values takes no value slot")
+            << QByteArray("[A]\r\nx=1, #c, 3, 4, 5\r\n") << "[A] | c 0:x=1,3,4,5@[A]" << "#c\r\n" << "";
+        QTest::newRow("name with a comma") << QByteArray("[A]\r\nna,me=1, 2, 3, 4\r\n")
+                                           << "[A] | c 0:me=1,2,3,4@[A]" << "" << "";
+        QTest::newRow("entries before any section are kept")
+            << QByteArray("x=1, 2, 3, 4\r\n[A]\r\ny=5, 6, 7, 8\r\n")
+            << "c 0:x=1,2,3,4@- | [A] | c 1:y=5,6,7,8@[A]" << "" << "";
+        QTest::newRow("LF line ends") << QByteArray("#h\n\n[A]\nx=1, 2, 3, 4\n") << "[A] | c 0:x=1,2,3,4@[A]"
+                                      << "#h\r\n" << "";
+        QTest::newRow("CR line ends") << QByteArray("#h\r\r[A]\rx=1, 2, 3, 4\r") << "[A] | c 0:x=1,2,3,4@[A]"
+                                      << "#h\r\n" << "";
+        QTest::newRow("blanks and tabs dropped") << QByteArray("[A]\r\n\tx=1 ,\t2\t, 3 ,4  \r\n")
+                                                 << "[A] | c 0:x=1,2,3,4@[A]" << "" << "";
+        QTest::newRow("quoted comment keeps its quotes")
+            << QByteArray("\"# a, b\"\r\n[A]\r\n") << "[A]" << "\"# a, b\"\r\n" << "";
+        QTest::newRow("unclosed quote stops at the line end")
+            << QByteArray("[A]\r\n\"x=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1, 2,,,@[A] | c 1:y=5,6,7,8@[A]" << ""
+            << "";
+    }
+
+    // Every input reads into an aligned table; one save later, reading and
+    // saving again gives the same table and the same bytes.
+    void reads()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, nodes);
+        QFETCH(QString, header);
+        QFETCH(QString, duplicates);
+
+        ColorTable table;
+        QCOMPARE(readColorText(bytes, table), duplicates);
+        QCOMPARE(dump(table), nodes);
+        QCOMPARE(table.header, header);
+        verifyAligned(table);
+
+        const QByteArray saved = colorFileBytes(table);
+        ColorTable again;
+        QCOMPARE(readBack(saved, again), saved);
+        QCOMPARE(dump(again), nodes);
+        QCOMPARE(again.header, header);
+    }
+
+    void writtenFilesComeBackByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("example") << defaultHeader + "\r\n\r\n[Couleurs]\r\nTexte=255, 128, 0, 255\r\n";
+        QTest::newRow("empty sections") << defaultHeader + "\r\n\r\n[A]\r\n\r\n[B]\r\n\r\n[C]\r\nx=1, 2, 3, 0\r\n";
+        QTest::newRow("repeated section") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n\r\n[B]\r\ny=5, 6, 7, 8\r\n"
+                                                        "\r\n[A]\r\nz=9, 9, 9, 9\r\n");
+        QTest::newRow("entries before any section") << QByteArray("#h\r\n\r\nx=1, 2, 3, 4\r\n\r\n[A]\r\ny=5, 6, 7, 8\r\n");
+        QTest::newRow("odd values") << QByteArray("\r\n\r\n[A]\r\nx= 5, \" 6\", \"7,5\", -1\r\n\" y=1,2\", 00, abc, \r\n");
+        QTest::newRow("no header") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");
+    }
+
+    void writtenFilesComeBackByteForByte()
+    {
+        QFETCH(QByteArray, bytes);
+        ColorTable table;
+        QCOMPARE(readBack(bytes, table), bytes);
+    }
+
+    void quotesOnlyWhatWouldNotReadBack()
+    {
+        ColorTable table;
+        table.header.clear();
+        table.addSection("[A]");
+        table.addEntry("[A]", 0, " nom");
+        for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"}, {ValueList::Vert, "2 "}, {ValueList::Bleu, "3,4"},
+                                  {ValueList::Alpha, "\"5"}})
+            table.appendValue(list, text);
+        QCOMPARE(colorFileBytes(table), QByteArray("\r\n\r\n[A]\r\n\" nom= 1\", \"2 \", \"3,4\", \"\"5\"\r\n"));
+    }
+
+    void writesHeaderAsHeld_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no nodes") << QString(defaultHeader) << defaultHeader + "\r\n";
+        QTest::newRow("header without line end") << "# fin" << QByteArray("# fin\r\n");
+        QTest::newRow("empty header") << "" << QByteArray("\r\n");
+    }
+
+    void writesHeaderAsHeld()
+    {
+        QFETCH(QString, header);
+        QFETCH(QByteArray, bytes);
+        ColorTable table;
+        table.header = header;
+        QCOMPARE(colorFileBytes(table), bytes);
+    }
+
+    void everyCodePageByteSurvives()
+    {
+        QByteArray high;
+        for (int b = 0x20; b <= 0xFF; ++b)
+            if (b != ',' && b != '"' && b != '=')
+                high += char(b);
+        const QByteArray bytes = "#" + high + "\r\n\r\n\r\n[" + high + "]\r\n" + high.mid(1) + "=1, 2, 3, 4\r\n";
+        ColorTable table;
+        QCOMPARE(readBack(bytes, table), bytes);
+        QVERIFY(table.node(1).text.contains(QChar(0x81)));  // undefined in the code page, kept anyway
+        QVERIFY(table.header.contains(QChar(0x20AC)));      // 0x80 is the euro sign
+        QVERIFY(unencodableCharacters(table).isEmpty());
+    }
+
+    void unencodableTextIsReported()
+    {
+        ColorTable table;
+        table.header = QString::fromUtf8("# Façade € 中文 😀 中\r\n");
+        QCOMPARE(unencodableCharacters(table), QString::fromUtf8("中文😀"));
+        QVERIFY(colorFileBytes(table).startsWith("# Fa\xe7" "ade \x80 ?? ? ?\r\n"));
+    }
+
+    void readsAndWritesFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("couleurs.ini");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(5000, '#'));
+        }
+        ColorTable table;
+        table.addSection("[A]");
+        table.path = path;
+        QVERIFY(writeColorFile(table).ok);
+
+        ColorTable read;
+        const ReadResult result = readColorFile(path, read);
+        QVERIFY(result.ok);
+        QCOMPARE(read.path, path);
+        QCOMPARE(read.nodeCount(), 1);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), defaultHeader + "\r\n\r\n[A]\r\n");  // nothing of the longer old text
+    }
+
+    void failedReadLeavesTableUntouched_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "absent.ini";
+        QTest::newRow("folder") << "dossier";
+    }
+
+    void failedReadLeavesTableUntouched()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("dossier"));
+        ColorTable table;
+        readColorText("#h\r\n[A]\r\nx=1, 2, 3, 4\r\n", table);
+        table.path = "/garder.ini";
+        const QString before = dump(table);
+
+        const ReadResult result = readColorFile(dir.filePath(name), table);
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(dump(table), before);
+        QCOMPARE(table.header, QString("#h\r\n"));
+        QCOMPARE(table.path, QString("/garder.ini"));
+    }
+
+    void failedWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("folder missing") << "manque/x.ini" << "#h\r\n";
+        QTest::newRow("path is a folder") << "dossier" << "#h\r\n";
+        QTest::newRow("text the code page cannot hold") << "vieux.ini" << QString::fromUtf8("# 中\r\n");
+    }
+
+    void failedWriteKeepsOldFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, header);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("dossier"));
+        QFile old(dir.filePath("vieux.ini"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("ancien");
+        old.close();
+
+        ColorTable table;
+        table.header = header;
+        table.path = dir.filePath(name);
+        const WriteResult result = writeColorFile(table);
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("ancien"));
+        QCOMPARE(table.header, header);
+    }
+
+    void replacesWhatTheCodePageCannotHoldWhenAsked()
+    {
+        QTemporaryDir dir;
+        ColorTable table;
+        table.header = QString::fromUtf8("# 中\r\n");
+        table.path = dir.filePath("x.ini");
+        QVERIFY(writeColorFile(table, Unencodable::Replace).ok);
+        QFile file(table.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("# ?\r\n\r\n"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestColorFile)
+#include "test_colorfile.moc"

@@ -1,0 +1,116 @@
+#include "colortable.h"
+
+#include <QTest>
+
+class TestColorTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("isEntry");
+        QTest::addColumn<int>("number");
+        QTest::newRow("c 0") << "c 0" << true << 0;
+        QTest::newRow("c 10") << "c 10" << true << 10;
+        QTest::newRow("section") << "[c 1]" << false << -1;
+        QTest::newRow("upper-case C") << "C 1" << false << -1;
+        QTest::newRow("no space") << "c1" << false << -1;
+        QTest::newRow("no number") << "c x" << true << -1;
+    }
+
+    void entryKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, isEntry);
+        QFETCH(int, number);
+        QCOMPARE(ColorTable::isEntryKey(key), isEntry);
+        QCOMPARE(ColorTable::entryNumber(key), number);
+        if (number >= 0)
+            QCOMPARE(ColorTable::entryKey(number), key);
+    }
+
+    void duplicateSectionFailsAndLeavesOneNode()
+    {
+        ColorTable table;
+        QCOMPARE(table.addSection("[A]"), ColorTable::AddResult::Added);
+        QCOMPARE(table.addSection("[A]"), ColorTable::AddResult::DuplicateKey);
+        QCOMPARE(ColorTable::DuplicateKeyCode, 35602);
+        QCOMPARE(table.nodeCount(), 1);
+        // Keys are case-sensitive: another spelling is another section.
+        QCOMPARE(table.addSection("[a]"), ColorTable::AddResult::Added);
+    }
+
+    void entryUnderMissingSectionIsNotAdded()
+    {
+        ColorTable table;
+        table.addSection("[A]");
+        QCOMPARE(table.addEntry("[B]", 0, "x"), ColorTable::AddResult::SectionNotFound);
+        QCOMPARE(table.nodeCount(), 1);
+        QCOMPARE(table.findNode(u"c 0"), -1);
+    }
+
+    void treeShapeAndLookups()
+    {
+        ColorTable table;
+        table.addEntry(QString(), 0, "avant");
+        table.addSection("[A]");
+        table.addSection("[B]");
+        table.addEntry("[A]", 1, "a1");
+        table.addEntry("[B]", 2, "b1");
+        table.addEntry("[A]", 3, "a2");
+
+        QCOMPARE(table.roots(), (std::vector<int>{0, 1, 2}));
+        QCOMPARE(table.children(1), (std::vector<int>{3, 5}));
+        QCOMPARE(table.children(2), (std::vector<int>{4}));
+        QVERIFY(table.children(3).empty());
+        QCOMPARE(table.node(5).row, 1);
+        QCOMPARE(table.node(5).parent, 1);
+        QCOMPARE(table.node(0).parent, -1);
+        QCOMPARE(table.key(5), QString("c 3"));
+        QCOMPARE(table.findNode(u"c 3"), 5);
+        QCOMPARE(table.findNode(u"[B]"), 2);
+        QCOMPARE(table.findNode(u"[C]"), -1);
+        QCOMPARE(table.findNode(u"c 9"), -1);
+        QCOMPARE(table.addEntry("[A]", 3, "again"), ColorTable::AddResult::DuplicateKey);
+    }
+
+    void valuesOutOfRangeAreHarmless()
+    {
+        ColorTable table;
+        QVERIFY(!table.setValue(ValueList::Rouge, 0, "5"));
+        QCOMPARE(table.value(ValueList::Rouge, 0), QString());
+        QCOMPARE(table.value(ValueList::Rouge, -1), QString());
+        table.appendValue(ValueList::Rouge, "1");
+        QVERIFY(table.setValue(ValueList::Rouge, 0, "7"));
+        QCOMPARE(table.value(ValueList::Rouge, 0), QString("7"));
+        QVERIFY(!table.hasEntryValues(0));
+    }
+
+    void clearKeepsHeaderPathAndCurrentEntry()
+    {
+        ColorTable table;
+        QCOMPARE(table.header, QString("#################\r\n# Generer par Kelvra Color\r\n#################\r\n"));
+        QCOMPARE(table.path, QString());
+        QCOMPARE(table.currentEntry, 0);
+        table.addSection("[A]");
+        table.addEntry("[A]", 0, "x");
+        table.appendValue(ValueList::Alpha, "1");
+        table.header = "#h\r\n";
+        table.path = "/tmp/x.ini";
+        table.currentEntry = 4;
+        table.clear();
+        QCOMPARE(table.nodeCount(), 0);
+        QVERIFY(table.roots().empty());
+        QCOMPARE(table.valueCount(ValueList::Alpha), 0);
+        QCOMPARE(table.findNode(u"[A]"), -1);
+        QCOMPARE(table.header, QString("#h\r\n"));
+        QCOMPARE(table.path, QString("/tmp/x.ini"));
+        QCOMPARE(table.currentEntry, 4);
+        QCOMPARE(table.addSection("[A]"), ColorTable::AddResult::Added);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestColorTable)
+#include "test_colortable.moc"

@@ -1,0 +1,119 @@
+#include "form7.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using WayOut = void (*)(Form7 *);
+Q_DECLARE_METATYPE(WayOut)
+
+class TestForm7 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void mainWindowTakesNoInputWhileOpen_data();
+    void mainWindowTakesNoInputWhileOpen();
+    void linkLightsUpUnderPointer();
+    void clickOnLinkOpensMailToAuthor();
+    void controlsFitInsideBox();
+
+private:
+    QLabel *link() const { return m_box->findChild<QLabel *>(QStringLiteral("Label2")); }
+
+    std::unique_ptr<QWidget> m_mainWindow;
+    QPushButton *m_mainButton = nullptr;
+    QPointer<Form7> m_box;
+    QList<QUrl> m_opened;
+};
+
+// A stand-in main window with one button, and the box shown over it; links
+// are recorded instead of opened.
+void TestForm7::init()
+{
+    m_mainWindow = std::make_unique<QWidget>();
+    m_mainButton = new QPushButton(QStringLiteral("Ouvrir"), m_mainWindow.get());
+    m_mainWindow->show();
+    m_opened.clear();
+    m_box = new Form7(m_mainWindow.get(), [this](const QUrl &url) {
+        m_opened.append(url);
+        return true;
+    });
+    m_box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_box));
+}
+
+void TestForm7::cleanup()
+{
+    delete m_box;
+    m_mainWindow.reset();
+}
+
+void TestForm7::mainWindowTakesNoInputWhileOpen_data()
+{
+    QTest::addColumn<WayOut>("wayOut");
+
+    QTest::newRow("OK") << WayOut([](Form7 *box) {
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    QTest::newRow("Enter on OK") << WayOut([](Form7 *box) { QTest::keyClick(box, Qt::Key_Return); });
+    QTest::newRow("close box") << WayOut([](Form7 *box) { box->close(); });
+    QTest::newRow("Escape") << WayOut([](Form7 *box) { QTest::keyClick(box, Qt::Key_Escape); });
+}
+
+void TestForm7::mainWindowTakesNoInputWhileOpen()
+{
+    QFETCH(WayOut, wayOut);
+    QSignalSpy clicked(m_mainButton, &QPushButton::clicked);
+
+    QVERIFY(!m_mainWindow->isEnabled());
+    QTest::mouseClick(m_mainButton, Qt::LeftButton);
+    QVERIFY(clicked.isEmpty());
+
+    wayOut(m_box);
+    QVERIFY(m_mainWindow->isEnabled());
+    QTRY_VERIFY(!m_box);  // gone, not merely hidden
+    QTest::mouseClick(m_mainButton, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
+}
+
+void TestForm7::linkLightsUpUnderPointer()
+{
+    const auto linkColour = [this] { return link()->palette().color(QPalette::WindowText); };
+    QCOMPARE(linkColour(), QColor(Qt::black));
+
+    QTest::mouseMove(link(), link()->rect().center());
+    QTRY_COMPARE(linkColour(), QColor(0, 0, 255));
+
+    QTest::mouseMove(m_box, QPoint(m_box->width() - 2, 2));
+    QTRY_COMPARE(linkColour(), QColor(Qt::black));
+}
+
+void TestForm7::clickOnLinkOpensMailToAuthor()
+{
+    QTest::mouseClick(m_box->findChild<QLabel *>(QStringLiteral("Label1")), Qt::LeftButton);
+    QTest::mouseClick(m_box, Qt::LeftButton, {}, QPoint(m_box->width() - 2, 2));
+    QVERIFY(m_opened.isEmpty());
+
+    QTest::mouseClick(link(), Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("mailto:contact@kelvracolor.example"))});
+}
+
+// Nothing cut off: every control lies inside the box, and labels show their whole text.
+void TestForm7::controlsFitInsideBox()
+{
+    const QList<QWidget *> controls = m_box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QVERIFY(!controls.isEmpty());
+    for (const QWidget *control : controls) {
+        QVERIFY2(m_box->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        if (const auto *label = qobject_cast<const QLabel *>(control); label && label->pixmap().isNull())
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(control->objectName()));
+    }
+}
+
+QTEST_MAIN(TestForm7)
+#include "test_form7.moc"
