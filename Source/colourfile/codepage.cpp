@@ -89,18 +89,4 @@ QByteArray encode(QStringView text)
     return encode(replaced);
 }
 
-void appendEncoded(QByteArray &out, QStringView text)
-{
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        out += encode(text);
-        return;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char *data = out.data() + start;
-    for (QChar c : text)
-        *data++ = char(c.unicode());
-}
-
 }  // namespace CodePage

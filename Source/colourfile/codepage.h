@@ -17,7 +17,5 @@ QString unencodableCharacters(QStringView text);
 
 // Encodes text; characters the code page cannot hold become "?".
 QByteArray encode(QStringView text);
-// Appends the encoded text to out; cheap for plain ASCII.
-void appendEncoded(QByteArray &out, QStringView text);
 
 }  // namespace CodePage

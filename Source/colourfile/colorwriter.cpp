@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(QChar c)
@@ -23,68 +25,91 @@ bool endNeedsQuotes(QStringView text)
     return !text.isEmpty() && isBlank(text.back());
 }
 
-void appendMaybeQuoted(QByteArray &out, bool quoted, auto appendText)
+// The encoded file text, built piece by piece; it notes the characters the
+// code page cannot hold (they are written as "?").
+class FileText
 {
-    if (quoted)
-        out += '"';
-    appendText();
-    if (quoted)
-        out += '"';
+public:
+    explicit FileText(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+
+    void text(QStringView s)
+    {
+        const bool ascii = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            m_unencodable += CodePage::unencodableCharacters(s);
+            m_bytes += CodePage::encode(s);
+            return;
+        }
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + s.size());
+        std::transform(s.begin(), s.end(), m_bytes.data() + start, [](QChar c) { return char(c.unicode()); });
+    }
+
+    void ascii(QByteArrayView s) { m_bytes.append(s); }
+
+    void field(QStringView s)
+    {
+        const bool quoted = s.contains(u',') || startNeedsQuotes(s) || endNeedsQuotes(s);
+        quote(quoted);
+        text(s);
+        quote(quoted);
+    }
+
+    // "name=red" is one field.
+    void entryField(QStringView name, QStringView red)
+    {
+        const bool quoted = name.contains(u',') || red.contains(u',') || startNeedsQuotes(name) || endNeedsQuotes(red);
+        quote(quoted);
+        text(name);
+        ascii("=");
+        text(red);
+        quote(quoted);
+    }
+
+    const QByteArray &bytes() const { return m_bytes; }
+    // Each piece listed its own characters once; one more pass lists each once in all.
+    QString unencodable() const { return CodePage::unencodableCharacters(m_unencodable); }
+
+private:
+    void quote(bool quoted)
+    {
+        if (quoted)
+            m_bytes.append('"');
+    }
+
+    QByteArray m_bytes;
+    QString m_unencodable;
+};
+
+QStringView valueOf(const ColorTable &table, ValueList list, int n)
+{
+    const QStringList &values = table.values(list);
+    return n < values.size() ? QStringView(values.at(n)) : QStringView();
 }
 
-void appendField(QByteArray &out, QStringView text)
+void appendSectionHeader(FileText &out, const QString &name)
 {
-    const bool quoted = text.contains(u',') || startNeedsQuotes(text) || endNeedsQuotes(text);
-    appendMaybeQuoted(out, quoted, [&] { CodePage::appendEncoded(out, text); });
+    out.ascii("\r\n");
+    out.text(name);
+    out.ascii("\r\n");
 }
 
-// "name=red" is one field.
-void appendEntryField(QByteArray &out, QStringView name, QStringView red)
-{
-    const bool quoted = name.contains(u',') || red.contains(u',') || startNeedsQuotes(name) || endNeedsQuotes(red);
-    appendMaybeQuoted(out, quoted, [&] {
-        CodePage::appendEncoded(out, name);
-        out += '=';
-        CodePage::appendEncoded(out, red);
-    });
-}
-
-void appendSectionHeader(QByteArray &out, const QString &name)
-{
-    out += "\r\n";
-    CodePage::appendEncoded(out, name);
-    out += "\r\n";
-}
-
-void appendEntry(QByteArray &out, const ColorTable &table, const ColorTable::Node &node)
+void appendEntry(FileText &out, const ColorTable &table, const ColorTable::Node &node)
 {
     const int n = node.entryNumber;
-    appendEntryField(out, node.text, table.value(ValueList::Rouge, n));
+    out.entryField(node.text, valueOf(table, ValueList::Rouge, n));
     for (ValueList list : {ValueList::Vert, ValueList::Bleu, ValueList::Alpha}) {
-        out += ", ";
-        appendField(out, table.value(list, n));
+        out.ascii(", ");
+        out.field(valueOf(table, list, n));
     }
-    out += "\r\n";
+    out.ascii("\r\n");
 }
 
-}  // namespace
-
-QString unencodableCharacters(const ColorTable &table)
+FileText fileText(const ColorTable &table)
 {
-    QString found = CodePage::unencodableCharacters(table.header);
-    for (int i = 0; i < table.nodeCount(); ++i)
-        found += CodePage::unencodableCharacters(table.node(i).text);
-    for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
-        for (const QString &value : table.values(list))
-            found += CodePage::unencodableCharacters(value);
-    // Each text lists its own characters once; one more pass lists each once in all.
-    return CodePage::unencodableCharacters(found);
-}
-
-QByteArray colorFileBytes(const ColorTable &table)
-{
-    QByteArray out = CodePage::encode(table.header);
-    out += "\r\n";
+    FileText out(table.header.size() + 2 + qsizetype(table.nodeCount()) * 40);
+    out.text(table.header);
+    out.ascii("\r\n");
     int writtenSection = -1;
     for (int i = 0; i < table.nodeCount(); ++i) {
         const ColorTable::Node &node = table.node(i);
@@ -104,23 +129,31 @@ QByteArray colorFileBytes(const ColorTable &table)
     return out;
 }
 
+}  // namespace
+
+QString unencodableCharacters(const ColorTable &table)
+{
+    return fileText(table).unencodable();
+}
+
+QByteArray colorFileBytes(const ColorTable &table)
+{
+    return fileText(table).bytes();
+}
+
 WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
 {
     WriteResult result;
+    const FileText text = fileText(table);
     if (policy == Unencodable::Refuse) {
-        const QString unencodable = unencodableCharacters(table);
-        if (!unencodable.isEmpty()) {
+        if (const QString unencodable = text.unencodable(); !unencodable.isEmpty()) {
             result.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(unencodable);
             return result;
         }
     }
     QSaveFile file(table.path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const QByteArray bytes = colorFileBytes(table);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const QByteArray &bytes = text.bytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         result.error = file.errorString();
         return result;
     }
