@@ -26,9 +26,12 @@ void ColorTable::clear()
 
 ColorTable::AddResult ColorTable::addSection(const QString &name)
 {
-    if (m_sections.contains(name))
+    const qsizetype known = m_sections.size();
+    int &slot = m_sections[name];  // one lookup finds or makes the slot
+    if (m_sections.size() == known)
         return AddResult::DuplicateKey;
     const int position = nodeCount();
+    slot = position;
     Node node;
     node.text = name;
     node.row = int(m_roots.size());
@@ -36,7 +39,6 @@ ColorTable::AddResult ColorTable::addSection(const QString &name)
     m_nodes.push_back(std::move(node));
     m_children.emplace_back();
     m_roots.push_back(position);
-    m_sections.insert(name, position);
     return AddResult::Added;
 }
 
