@@ -97,6 +97,8 @@ void TestForm7::clickOnLinkOpensMailToAuthor()
 {
     QTest::mouseClick(m_box->findChild<QLabel *>(QStringLiteral("Label1")), Qt::LeftButton);
     QTest::mouseClick(m_box, Qt::LeftButton, {}, QPoint(m_box->width() - 2, 2));
+    QTest::mousePress(link(), Qt::LeftButton);
+    QTest::mouseRelease(link(), Qt::LeftButton, {}, QPoint(-20, -20));  // slid off first
     QVERIFY(m_opened.isEmpty());
 
     QTest::mouseClick(link(), Qt::LeftButton);

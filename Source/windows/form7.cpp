@@ -1,0 +1,157 @@
+#include "form7.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString authorName = QStringLiteral("L'équipe Kelvra Color");
+const QString authorAddress = QStringLiteral("contact@kelvracolor.example");
+const QString releaseYear = QStringLiteral("2026");
+const QString greetings =
+    QStringLiteral("Amandine, Bastien, Chloé, Djamel, Élodie, Fabrice et tous nos testeurs.");
+
+// Positions and sizes of the box are given in twips, 15 to a logical pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QLabel *addLabel(QWidget *box, const char *name, const QString &text, int left, int top)
+{
+    auto *label = new QLabel(text, box);
+    label->setObjectName(QLatin1String(name));
+    label->move(px(left), px(top));
+    label->adjustSize();
+    return label;
+}
+
+QFrame *addLine(QWidget *box, const char *name, const QColor &colour, int top)
+{
+    auto *line = new QFrame(box);
+    line->setObjectName(QLatin1String(name));
+    line->setGeometry(px(90), px(top), px(3800) - px(90) + 1, 1);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
+// A left button released over the widget it was pressed on.
+bool isClickOn(const QWidget *widget, const QEvent *event)
+{
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
+}
+
+}  // namespace
+
+Form7::Form7(QWidget *mainWindow, UrlOpener openUrl)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint),
+      m_mainWindow(mainWindow), m_openUrl(std::move(openUrl))
+{
+    setObjectName(QStringLiteral("Form7"));
+    setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/about-icon.png")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The design's outer size serves as the client area: the desktop adds its own frame.
+    setFixedSize(px(4035), px(2730));
+    addPicture();
+    addLabels();
+    addSeparator();
+    addGreetings();
+    addOkButton();
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_mainWindow)
+            m_mainWindow->setEnabled(true);
+    });
+    if (mainWindow)
+        connect(mainWindow, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+QUrl Form7::mailLink()
+{
+    return QUrl(QStringLiteral("mailto:") + authorAddress);
+}
+
+void Form7::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mainWindow)
+        m_mainWindow->setEnabled(false);
+}
+
+bool Form7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_link) {
+        if (event->type() == QEvent::Enter)
+            setLinkColour(QColor(0, 0, 255));
+        else if (event->type() == QEvent::Leave)
+            setLinkColour(Qt::black);
+        else if (event->type() == QEvent::MouseButtonRelease && isClickOn(m_link, event))
+            m_openUrl(mailLink());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form7::addPicture()
+{
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
+    picture->setScaledContents(true);
+    picture->setGeometry(twipsRect(180, 90, 1132, 750));
+}
+
+void Form7::addLabels()
+{
+    addLabel(this, "R", QStringLiteral("Kelvra Color"), 1440, 225);
+    m_link = addLabel(this, "Label2", authorName, 1440, 495);
+    m_link->setCursor(Qt::CrossCursor);
+    m_link->setToolTip(authorAddress);
+    m_link->installEventFilter(this);
+    setLinkColour(Qt::black);
+    addLabel(this, "Label1", releaseYear, 1440, 765);
+    addLabel(this, "Label3", QStringLiteral("Greatings:"), 135, 1440);
+}
+
+// Grey over the window colour: an etched line.
+void Form7::addSeparator()
+{
+    addLine(this, "Line1", QColor(0x80, 0x80, 0x80), 1215);
+    addLine(this, "Line2", palette().color(QPalette::Base), 1230);
+}
+
+void Form7::addGreetings()
+{
+    auto *names = new QPlainTextEdit(greetings, this);
+    names->setObjectName(QStringLiteral("Text1"));
+    names->setReadOnly(true);
+    names->setGeometry(twipsRect(90, 1710, 2940, 915));
+}
+
+void Form7::addOkButton()
+{
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setGeometry(twipsRect(3240, 2295, 690, 285));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void Form7::setLinkColour(const QColor &colour)
+{
+    QPalette palette = m_link->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    m_link->setPalette(palette);
+}

@@ -1,0 +1,86 @@
+#include "palettepicture.h"
+
+#include "colorvalues.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+int blendChannel(int topLeft, int topRight, int bottomRight, int bottomLeft, double u, double v)
+{
+    const double top = topLeft + (topRight - topLeft) * u;
+    const double bottom = bottomLeft + (bottomRight - bottomLeft) * u;
+    return qRound(top + (bottom - top) * v);
+}
+
+QRgb blendAt(const PaletteBlend &blend, double u, double v)
+{
+    const auto channel = [&](int (*of)(QRgb)) {
+        return blendChannel(of(blend.topLeft), of(blend.topRight), of(blend.bottomRight),
+                            of(blend.bottomLeft), u, v);
+    };
+    return qRgb(channel(qRed), channel(qGreen), channel(qBlue));
+}
+
+// Where a pixel lies between the first (0) and last (1) of count pixels.
+double fraction(int index, int count)
+{
+    return count > 1 ? double(index) / (count - 1) : 0.0;
+}
+
+}  // namespace
+
+QImage drawPalette(const PaletteBlend &blend)
+{
+    QImage picture(blend.size, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const int innerWidth = blend.size.width() - 2;
+    const int innerHeight = blend.size.height() - 2;
+    for (int y = 0; y < innerHeight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y + 1)) + 1;
+        for (int x = 0; x < innerWidth; ++x)
+            line[x] = blendAt(blend, fraction(x, innerWidth), fraction(y, innerHeight));
+    }
+    return picture;
+}
+
+PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
+    : QWidget(parent), m_picture(drawPalette(blend))
+{
+    setFixedSize(blend.size);
+    setCursor(Qt::CrossCursor);
+}
+
+void PalettePicture::paintEvent(QPaintEvent *)
+{
+    QPainter(this).drawImage(QPoint(0, 0), m_picture);
+}
+
+void PalettePicture::mousePressEvent(QMouseEvent *event)
+{
+    pickIfLeftButtonAlone(event);
+}
+
+void PalettePicture::mouseMoveEvent(QMouseEvent *event)
+{
+    pickIfLeftButtonAlone(event);
+}
+
+// Right, middle or several buttons at once pick nothing, so a stray click cannot
+// overwrite the colour.
+void PalettePicture::pickIfLeftButtonAlone(const QMouseEvent *event)
+{
+    if (event->buttons() == Qt::LeftButton)
+        pickAt(event->position());
+}
+
+// A drag that leaves the picture keeps picking from the nearest edge pixel.
+void PalettePicture::pickAt(QPointF position)
+{
+    const QPoint pixel(qBound(0, qFloor(position.x()), m_picture.width() - 1),
+                       qBound(0, qFloor(position.y()), m_picture.height() - 1));
+    const QRgb colour = m_picture.pixel(pixel);
+    emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)));
+}

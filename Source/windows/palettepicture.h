@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+#include <QWidget>
+
+// A palette's size and the four colours its blend runs between.
+struct PaletteBlend {
+    QSize size;
+    QRgb topLeft;
+    QRgb topRight;
+    QRgb bottomRight;
+    QRgb bottomLeft;
+};
+
+// The two palettes of the main window's "Palette:" frame.
+inline constexpr PaletteBlend picture2Blend{{194, 82}, qRgb(255, 0, 0), qRgb(0, 255, 0),
+                                            qRgb(0, 0, 255), qRgb(255, 255, 255)};
+inline constexpr PaletteBlend picture3Blend{{195, 82}, qRgb(0, 255, 255), qRgb(255, 0, 255),
+                                            qRgb(255, 255, 0), qRgb(255, 255, 255)};
+
+// A one-pixel black frame around the bilinear blend of the four corner colours;
+// the innermost pixels at the corners hold the corner colours exactly.
+QImage drawPalette(const PaletteBlend &blend);
+
+// A palette the user picks a colour from by pressing or dragging with the left button.
+class PalettePicture : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PalettePicture(const PaletteBlend &blend, QWidget *parent = nullptr);
+
+    const QImage &picture() const { return m_picture; }
+
+signals:
+    // The colour number (red + 256 * green + 65536 * blue) of the pixel under the pointer.
+    void colorPicked(qint64 colorNumber);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void pickIfLeftButtonAlone(const QMouseEvent *event);
+    void pickAt(QPointF position);
+
+    QImage m_picture;
+};
