@@ -1,0 +1,87 @@
+#include "colortablemodel.h"
+
+#include "colortable.h"
+#include "colorvalues.h"
+
+#include <QColor>
+
+ColorTableModel::ColorTableModel(const ColorTable &table, QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_table(table)
+{
+}
+
+QModelIndex ColorTableModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    const std::vector<int> &siblings = parent.isValid() ? m_table.children(int(parent.internalId()))
+                                                        : m_table.roots();
+    return createIndex(row, column, quintptr(siblings[size_t(row)]));
+}
+
+QModelIndex ColorTableModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return {};
+    return indexOfNode(m_table.node(int(child.internalId())).parent);
+}
+
+int ColorTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return int(m_table.roots().size());
+    if (parent.column() != 0)
+        return 0;
+    const int position = int(parent.internalId());
+    if (m_table.node(position).isEntry())
+        return 0;
+    return int(m_table.children(position).size());
+}
+
+int ColorTableModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+QVariant ColorTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const ColorTable::Node &node = m_table.node(int(index.internalId()));
+    if (role == Qt::DisplayRole)
+        return node.text;
+    if (role == Qt::DecorationRole && node.isEntry()) {
+        using ColorValues::component;
+        const int n = node.entryNumber;
+        return QColor(component(m_table.value(ValueList::Rouge, n)), component(m_table.value(ValueList::Vert, n)),
+                      component(m_table.value(ValueList::Bleu, n)));
+    }
+    return {};
+}
+
+int ColorTableModel::entryNumber(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return -1;
+    return m_table.node(int(index.internalId())).entryNumber;
+}
+
+QModelIndex ColorTableModel::indexOfEntry(int entryNumber) const
+{
+    return indexOfNode(m_table.nodeOfEntry(entryNumber));
+}
+
+void ColorTableModel::entryValuesChanged(int entryNumber)
+{
+    const QModelIndex entry = indexOfEntry(entryNumber);
+    if (entry.isValid())
+        emit dataChanged(entry, entry, {Qt::DecorationRole});
+}
+
+QModelIndex ColorTableModel::indexOfNode(int position) const
+{
+    if (position < 0)
+        return {};
+    return createIndex(m_table.node(position).row, 0, quintptr(position));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+class ColorTable;
+
+// The colour table as a tree: sections and the entries before any section are
+// the roots, a section's entries its children, all in file order. Rows are
+// computed from the table on demand, so a large file costs no item objects.
+// Each entry shows a swatch of its colour.
+class ColorTableModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit ColorTableModel(const ColorTable &table, QObject *parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The entry number of an entry's index; -1 for a section or an invalid index.
+    int entryNumber(const QModelIndex &index) const;
+    QModelIndex indexOfEntry(int entryNumber) const;
+
+    // Wrap a wholesale change of the table's nodes.
+    void beginReplaceTable() { beginResetModel(); }
+    void endReplaceTable() { endResetModel(); }
+    // Refreshes the swatch of entry n after its values changed.
+    void entryValuesChanged(int entryNumber);
+
+private:
+    QModelIndex indexOfNode(int position) const;
+
+    const ColorTable &m_table;
+};

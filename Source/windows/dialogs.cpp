@@ -1,0 +1,74 @@
+#include "dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Message texts use CR LF line ends; a label shows a lone LF as the line break.
+QString shownText(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+QMessageBox::Icon iconOf(CommonDialog::MessageKind kind)
+{
+    switch (kind) {
+    case CommonDialog::MessageKind::Information: return QMessageBox::Information;
+    case CommonDialog::MessageKind::Warning: return QMessageBox::Warning;
+    case CommonDialog::MessageKind::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QString StandardDialogs::openFile(QWidget *parent, const QString &filter)
+{
+    // Hiding the filter details shows "Ini Configuration" without "(*.ini)".
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir"), QString(), filter, nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
+
+QString StandardDialogs::saveFile(QWidget *parent, const QString &filter, const QString &presetName)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"), presetName, filter, nullptr,
+                                        QFileDialog::HideNameFilterDetails);
+}
+
+std::optional<QColor> StandardDialogs::color(QWidget *parent, const QColor &initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+void StandardDialogs::message(QWidget *parent, MessageKind kind, const QString &title, const QString &text)
+{
+    QMessageBox box(iconOf(kind), title, shownText(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+CommonDialog::SaveChoice StandardDialogs::askSave(QWidget *parent, const QString &title, const QString &text)
+{
+    const auto answer = QMessageBox::warning(parent, title, shownText(text),
+                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                             QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return SaveChoice::Save;
+    if (answer == QMessageBox::Discard)
+        return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
+bool StandardDialogs::askGoOn(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, shownText(text), QMessageBox::Cancel, parent);
+    QPushButton *goOn = box.addButton(QStringLiteral("Continuer"), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == goOn;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The file, colour and message dialogs the editor shows. The windows ask
+// through this interface only, so that tests can answer in their place.
+class CommonDialog
+{
+public:
+    enum class MessageKind { Information, Warning, Critical };
+    enum class SaveChoice { Save, Discard, Cancel };
+
+    virtual ~CommonDialog() = default;
+
+    // The chosen file, or an empty text when the user cancelled.
+    virtual QString openFile(QWidget *parent, const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &filter, const QString &presetName) = 0;
+    // The chosen colour, or nothing when the user cancelled.
+    virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
+
+    // A box with an OK button only. Lines of text may end with CR LF.
+    virtual void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text) = 0;
+    // Save, do not save, or cancel the action that would drop unsaved changes.
+    virtual SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) = 0;
+    // True to go on, false to cancel.
+    virtual bool askGoOn(QWidget *parent, const QString &title, const QString &text) = 0;
+};
+
+// The dialogs of Qt: QFileDialog, QColorDialog and QMessageBox.
+class StandardDialogs : public CommonDialog
+{
+public:
+    QString openFile(QWidget *parent, const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &filter, const QString &presetName) override;
+    std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
+    void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text) override;
+    SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) override;
+    bool askGoOn(QWidget *parent, const QString &title, const QString &text) override;
+};
