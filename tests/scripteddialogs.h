@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QList>
+#include <QStringList>
+
+// Answers the editor's dialogs from queues filled by a test, and records what
+// was shown. An empty queue answers as a cancel would.
+class ScriptedDialogs : public CommonDialog
+{
+public:
+    struct Shown
+    {
+        MessageKind kind = MessageKind::Information;
+        QString title;
+        QString text;
+        bool waitCursor = false;  // whether the wait cursor was up while it showed
+    };
+
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    QList<std::optional<QColor>> colorAnswers;
+    QList<SaveChoice> saveChoices;
+    QList<bool> goOnAnswers;
+
+    QStringList filters;
+    QStringList presetNames;
+    QList<Shown> messages;
+    QList<Shown> questions;
+
+    QString openFile(QWidget *, const QString &filter) override
+    {
+        filters << filter;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+
+    QString saveFile(QWidget *, const QString &filter, const QString &presetName) override
+    {
+        filters << filter;
+        presetNames << presetName;
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+
+    std::optional<QColor> color(QWidget *, const QColor &) override
+    {
+        return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
+    }
+
+    void message(QWidget *, MessageKind kind, const QString &title, const QString &text) override
+    {
+        messages << Shown{kind, title, text, waitCursorUp()};
+    }
+
+    SaveChoice askSave(QWidget *, const QString &title, const QString &text) override
+    {
+        questions << Shown{MessageKind::Warning, title, text, waitCursorUp()};
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
+    }
+
+    bool askGoOn(QWidget *, const QString &title, const QString &text) override
+    {
+        questions << Shown{MessageKind::Warning, title, text, waitCursorUp()};
+        return !goOnAnswers.isEmpty() && goOnAnswers.takeFirst();
+    }
+
+private:
+    static bool waitCursorUp() { return QApplication::overrideCursor() != nullptr; }
+};
