@@ -79,6 +79,21 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
     return action;
 }
 
+// A status bar panel at least as wide as the design wants and as its text needs;
+// a panel that stretches takes the width the others leave.
+QLabel *addPanel(QStatusBar *bar, const char *name, const QString &text, int widthTwips, int stretch)
+{
+    auto *panel = new QLabel(text, bar);
+    panel->setObjectName(QLatin1String(name));
+    const int width = qMax(px(widthTwips), panel->sizeHint().width());
+    if (stretch)
+        panel->setMinimumWidth(width);
+    else
+        panel->setFixedWidth(width);
+    bar->addWidget(panel, stretch);
+    return panel;
+}
+
 ValueList valueListOf(int channel)
 {
     static constexpr ValueList lists[] = {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha};
@@ -222,10 +237,14 @@ void Form1::buildColorFrame(QWidget *client)
     m_tra->setGeometry(m_picture1->geometry());
     m_tra->raise();
 
-    addLabel(m_colorFrame, "Label1", QStringLiteral("Rouge"), 2475, 270);
-    addLabel(m_colorFrame, "Label2", QStringLiteral("Vert"), 2655, 585);
-    addLabel(m_colorFrame, "Label3", QStringLiteral("Bleu"), 2655, 900);
-    addLabel(m_colorFrame, "Label4", QStringLiteral("Alpha"), 2565, 1260);
+    // The labels stand left of the value fields; a font wider than the design's
+    // moves a label left rather than under its field.
+    const int fieldsLeft = px(3015) - 2;
+    for (QLabel *label : {addLabel(m_colorFrame, "Label1", QStringLiteral("Rouge"), 2475, 270),
+                          addLabel(m_colorFrame, "Label2", QStringLiteral("Vert"), 2655, 585),
+                          addLabel(m_colorFrame, "Label3", QStringLiteral("Bleu"), 2655, 900),
+                          addLabel(m_colorFrame, "Label4", QStringLiteral("Alpha"), 2565, 1260)})
+        label->move(qMin(label->x(), fieldsLeft - label->width()), label->y());
 
     static constexpr int tops[ChannelCount] = {225, 540, 855, 1215};
     static constexpr int sliderHeights[ChannelCount] = {285, 300, 285, 285};
@@ -261,18 +280,10 @@ void Form1::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("Bar"));
     bar->setSizeGripEnabled(false);
-    auto *program = new QLabel(QStringLiteral("Kelvra Color V1.0"), bar);
-    program->setObjectName(QStringLiteral("BarPanel1"));
-    program->setFixedWidth(px(1200));
-    m_fileStatus = new QLabel(QStringLiteral("Prêt"), bar);
-    m_fileStatus->setObjectName(QStringLiteral("BarPanel2"));
-    m_fileStatus->setMinimumWidth(px(1440));
-    auto *date = new QLabel(QLocale(QLocale::French).toString(QDate::currentDate(), QLocale::ShortFormat), bar);
-    date->setObjectName(QStringLiteral("BarPanel3"));
-    date->setFixedWidth(px(960));
-    bar->addWidget(program);
-    bar->addWidget(m_fileStatus, 1);
-    bar->addWidget(date);
+    addPanel(bar, "BarPanel1", QStringLiteral("Kelvra Color V1.0"), 1200, 0);
+    m_fileStatus = addPanel(bar, "BarPanel2", QStringLiteral("Prêt"), 1440, 1);
+    const QString today = QLocale(QLocale::French).toString(QDate::currentDate(), QLocale::ShortFormat);
+    addPanel(bar, "BarPanel3", today, 960, 0);
 }
 
 // The design size includes a caption and borders of a particular desktop; the

@@ -1,23 +1,15 @@
 #include "dialogs.h"
 #include "form1.h"
+#include "french.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
+// kelvracolor [FILE.ini]: the editor, opening FILE at start when one is given.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra Color"));
-
-    // Qt's own dialogs speak French like the rest of the program; the
-    // translations must be in place before the first widget.
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    installFrenchTranslations();
 
     StandardDialogs dialogs;
     Form1 window(dialogs);
