@@ -40,6 +40,10 @@ const QString programName = QStringLiteral("Kelvra Color");
 const QString iniFilter = QStringLiteral("Ini Configuration (*.ini)");
 const QString filePrefix = QStringLiteral("Fichier: ");
 
+// Files up to this many nodes open with their sections expanded; larger ones
+// open folded, since expanding lays out a row for every entry up front.
+constexpr int expandedNodeLimit = 10000;
+
 // The window's design size, in twips, including its border, caption and menu bar.
 constexpr int designWidth = 6420;
 constexpr int designHeight = 8250;
@@ -164,8 +168,9 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     buildCommentFrame(client);
     buildColorFrame(client);
     buildPaletteFrame(client);
-    client->setFixedSize(client->childrenRect().bottomRight().x() + px(90) + 1,
-                         client->childrenRect().bottom() + px(90) + 1);
+    // The frames keep the same margin on the right and at the bottom as on the left and top.
+    const QRect frames = client->childrenRect();
+    client->setFixedSize(frames.right() + 1 + frames.left(), frames.bottom() + 1 + frames.top());
     setCentralWidget(client);
     buildStatusBar();
     fitWindowSize();
@@ -179,17 +184,17 @@ Form1::~Form1() = default;
 
 void Form1::buildMenus()
 {
-    m_file = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    m_file->setObjectName(QStringLiteral("file"));
-    m_open = addItem(m_file, "open", QStringLiteral("&Ouvrir"));
-    m_save = addItem(m_file, "save", QStringLiteral("&Enregistrer"));
-    m_saveas = addItem(m_file, "saveas", QStringLiteral("E&nregistrer sous.."));
-    m_file->addSeparator()->setObjectName(QStringLiteral("f"));
-    m_quit = addItem(m_file, "quit", QStringLiteral("&Quitter"));
-    connect(m_open, &QAction::triggered, this, &Form1::openCommand);
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    file->setObjectName(QStringLiteral("file"));
+    QAction *open = addItem(file, "open", QStringLiteral("&Ouvrir"));
+    m_save = addItem(file, "save", QStringLiteral("&Enregistrer"));
+    m_saveas = addItem(file, "saveas", QStringLiteral("E&nregistrer sous.."));
+    file->addSeparator()->setObjectName(QStringLiteral("f"));
+    QAction *quit = addItem(file, "quit", QStringLiteral("&Quitter"));
+    connect(open, &QAction::triggered, this, &Form1::openCommand);
     connect(m_save, &QAction::triggered, this, &Form1::saveCommand);
     connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
-    connect(m_quit, &QAction::triggered, this, &QWidget::close);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     m_palette = menuBar()->addMenu(QStringLiteral("&Palette"));
     m_palette->setObjectName(QStringLiteral("palette"));
@@ -403,7 +408,8 @@ bool Form1::openFile(const QString &path)
             m_model->beginReplaceTable();
             m_table = std::move(fresh);
             m_model->endReplaceTable();
-            m_treeView->expandAll();
+            if (m_table.nodeCount() <= expandedNodeLimit)
+                m_treeView->expandAll();
             m_header->setPlainText(shownHeader(m_table.header));
         }
     }

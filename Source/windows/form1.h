@@ -92,11 +92,10 @@ private:
     ColorTableModel *m_model = nullptr;
     bool m_centred = false;
 
-    QMenu *m_file = nullptr;
-    QAction *m_open = nullptr;
     QAction *m_save = nullptr;
     QAction *m_saveas = nullptr;
-    QAction *m_quit = nullptr;
+    // For the colour pickers and the About box: the colour dialog item, the
+    // About item, and Picture2 and Picture3 where the palettes go.
     QMenu *m_palette = nullptr;
     QAction *m_win = nullptr;
     QMenu *m_aide = nullptr;
