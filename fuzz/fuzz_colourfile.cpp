@@ -38,7 +38,7 @@ void checkInvariant(const ColorTable &table, const char *stage)
         const int n = node.entryNumber;
         if (n >= listLength)
             violation(stage, QStringLiteral("entry %1 (\"%2\") has no values; the lists hold %3")
-                                 .arg(n).arg(node.text).arg(listLength));
+                                 .arg(n).arg(table.text(position)).arg(listLength));
         if (used[size_t(n)])
             violation(stage, QStringLiteral("entry number %1 is used twice").arg(n));
         used[size_t(n)] = true;

@@ -16,15 +16,15 @@ QString dump(const ColorTable &table)
     for (int i = 0; i < table.nodeCount(); ++i) {
         const ColorTable::Node &node = table.node(i);
         if (!node.isEntry()) {
-            out << node.text;
+            out << table.text(i).toString();
             continue;
         }
         const int n = node.entryNumber;
         QStringList values;
         for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
             values << table.value(list, n);
-        const QString section = node.parent < 0 ? QStringLiteral("-") : table.node(node.parent).text;
-        out << table.key(i) + u':' + node.text + u'=' + values.join(u',') + u'@' + section;
+        const QString section = node.parent < 0 ? QStringLiteral("-") : table.text(node.parent).toString();
+        out << table.key(i) + u':' + table.text(i).toString() + u'=' + values.join(u',') + u'@' + section;
     }
     return out.join(QStringLiteral(" | "));
 }
@@ -107,6 +107,10 @@ private slots:
                                                  << "[A] | c 0:x=1,2,3,4@[A]" << "" << "";
         QTest::newRow("quoted comment keeps its quotes")
             << QByteArray("\"# a, b\"\r\n[A]\r\n") << "[A]" << "\"# a, b\"\r\n" << "";
+        QTest::newRow("quoted section name keeps its comma and blanks")
+            << QByteArray("\"[Fenetre, principale]\"\r\nx=1, 2, 3, 4\r\n\"[Menu\t\"\r\ny=5, 6, 7, 8\r\n")
+            << "[Fenetre, principale] | c 0:x=1,2,3,4@[Fenetre, principale] | [Menu\t | c 1:y=5,6,7,8@[Menu\t" << ""
+            << "";
         QTest::newRow("unclosed quote stops at the line end")
             << QByteArray("[A]\r\n\"x=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1, 2,,,@[A] | c 1:y=5,6,7,8@[A]" << ""
             << "";
@@ -158,7 +162,7 @@ private slots:
         ColorTable table;
         table.header.clear();
         table.addSection("[A]");
-        table.addEntry("[A]", 0, " nom");
+        table.addEntry("[A]", 0, u" nom");
         for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"}, {ValueList::Vert, "2 "}, {ValueList::Bleu, "3,4"},
                                   {ValueList::Alpha, "\"5"}})
             table.appendValue(list, text);
@@ -192,7 +196,7 @@ private slots:
         const QByteArray bytes = "#" + high + "\r\n\r\n\r\n[" + high + "]\r\n" + high.mid(1) + "=1, 2, 3, 4\r\n";
         ColorTable table;
         QCOMPARE(readBack(bytes, table), bytes);
-        QVERIFY(table.node(1).text.contains(QChar(0x81)));  // undefined in the code page, kept anyway
+        QVERIFY(table.text(1).contains(QChar(0x81)));  // undefined in the code page, kept anyway
         QVERIFY(table.header.contains(QChar(0x20AC)));      // 0x80 is the euro sign
         QVERIFY(unencodableCharacters(table).isEmpty());
     }

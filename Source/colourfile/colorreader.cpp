@@ -5,39 +5,25 @@
 
 #include <QFile>
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 
-// Most values are one of "0" to "255": they share one text each instead of a copy per entry.
-const std::array<QString, 256> &sharedValueTexts()
-{
-    static const std::array<QString, 256> texts = [] {
-        std::array<QString, 256> t;
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = QString::number(i);
-        return t;
-    }();
-    return texts;
-}
-
-// The shared text when field is a canonical "0" to "255".
-QString valueText(QByteArrayView field)
+// The text "0" to "255" that field is, or -1.
+int smallNumber(QByteArrayView field)
 {
     const qsizetype size = field.size();
-    if (size >= 1 && size <= 3 && (size == 1 || field[0] != '0')) {
-        int number = 0;
-        bool digits = true;
-        for (char c : field) {
-            digits = digits && c >= '0' && c <= '9';
-            number = number * 10 + (c - '0');
-        }
-        if (digits && number <= 255)
-            return sharedValueTexts()[size_t(number)];
+    if (size < 1 || size > 3 || (size > 1 && field[0] == '0'))
+        return -1;
+    int number = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + (c - '0');
     }
-    return CodePage::decode(field);
+    return number <= 255 ? number : -1;
 }
 
 bool needsQuotes(QStringView text)
@@ -64,7 +50,7 @@ public:
         else if (const qsizetype eq = f.indexOf('='); eq >= 0)
             entry(f.first(eq), f.sliced(eq + 1));
         else if (m_pending > 0)
-            m_table.appendValue(nextValueList(), valueText(f));
+            value(nextValueList(), f);
     }
 
     void finish() { completeLatestEntry(); }
@@ -83,17 +69,38 @@ private:
     {
         completeLatestEntry();
         const QString name = CodePage::decode(f);
-        if (m_table.addSection(name) == ColorTable::AddResult::DuplicateKey)
+        if (m_table.addSection(name) == ColorTable::AddResult::DuplicateKey) {
             m_duplicates += name + lineEnd;
-        m_section = name;
+            m_section = m_table.findNode(name);
+        } else {
+            m_section = m_table.nodeCount() - 1;
+        }
     }
 
     void entry(QByteArrayView name, QByteArrayView red)
     {
         completeLatestEntry();
-        m_table.appendValue(ValueList::Rouge, valueText(red));
+        value(ValueList::Rouge, red);
         m_pending = 3;
-        m_table.addEntry(m_section, m_nextEntry++, CodePage::decode(name));
+        m_table.addEntryAt(m_section, m_nextEntry++, decoded(name));
+    }
+
+    void value(ValueList list, QByteArrayView f)
+    {
+        const int number = smallNumber(f);
+        m_table.appendValue(list, number >= 0 ? ColorTable::numberText(number) : CodePage::decode(f));
+    }
+
+    // Plain ASCII goes through one reused buffer: no allocation per name.
+    QStringView decoded(QByteArrayView bytes)
+    {
+        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; })) {
+            m_scratch = CodePage::decode(bytes);
+        } else {
+            m_scratch.resize(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), m_scratch.begin());
+        }
+        return m_scratch;
     }
 
     ValueList nextValueList()
@@ -109,8 +116,9 @@ private:
     }
 
     ColorTable &m_table;
-    QString m_section;
+    int m_section = -1;  // position of the section that new entries go under; -1 before any
     QString m_duplicates;
+    QString m_scratch;
     int m_nextEntry = 0;
     int m_pending = 0;  // values the latest entry still lacks
 };

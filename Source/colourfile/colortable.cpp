@@ -1,8 +1,28 @@
 #include "colortable.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
+
 const QString entryKeyPrefix = QStringLiteral("c ");
+
+// The number a text stands for when it is exactly one of "0" to "255"; -1 otherwise.
+int canonicalNumber(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size < 1 || size > 3 || (size > 1 && text[0] == u'0'))
+        return -1;
+    int number = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number <= 255 ? number : -1;
 }
+
+}  // namespace
 
 ColorTable::ColorTable() : header(defaultHeader()) {}
 
@@ -11,17 +31,38 @@ QString ColorTable::defaultHeader()
     return QStringLiteral("#################\r\n# Generer par Kelvra Color\r\n#################\r\n");
 }
 
+const QString &ColorTable::numberText(int number)
+{
+    static const std::array<QString, 256> texts = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = QString::number(i);
+        return t;
+    }();
+    return texts[size_t(number)];
+}
+
 void ColorTable::clear()
 {
+    m_nodeTexts.clear();
     m_nodes.clear();
     m_roots.clear();
     m_sections.clear();
     m_children.clear();
     m_entryNodes.clear();
-    m_rouge.clear();
-    m_vert.clear();
-    m_bleu.clear();
-    m_alpha.clear();
+    for (Codes &list : m_codes)
+        list.clear();
+    m_texts.clear();
+}
+
+int ColorTable::appendNode(QStringView text)
+{
+    Node node;
+    node.textOffset = int(m_nodeTexts.size());
+    node.textLength = int(text.size());
+    m_nodeTexts.append(text);
+    m_nodes.push_back(node);
+    return nodeCount() - 1;
 }
 
 ColorTable::AddResult ColorTable::addSection(const QString &name)
@@ -30,36 +71,40 @@ ColorTable::AddResult ColorTable::addSection(const QString &name)
     int &slot = m_sections[name];  // one lookup finds or makes the slot
     if (m_sections.size() == known)
         return AddResult::DuplicateKey;
-    const int position = nodeCount();
+    const int position = appendNode(name);
     slot = position;
-    Node node;
-    node.text = name;
+    Node &node = m_nodes.back();
     node.row = int(m_roots.size());
     node.childList = int(m_children.size());
-    m_nodes.push_back(std::move(node));
     m_children.emplace_back();
     m_roots.push_back(position);
     return AddResult::Added;
 }
 
-ColorTable::AddResult ColorTable::addEntry(const QString &sectionKey, int entryNumber, const QString &name)
+ColorTable::AddResult ColorTable::addEntry(const QString &sectionKey, int entryNumber, QStringView name)
 {
-    if (entryNumber < 0 || nodeOfEntry(entryNumber) >= 0)
-        return AddResult::DuplicateKey;
     int parent = -1;
     if (!sectionKey.isEmpty()) {
         parent = m_sections.value(sectionKey, -1);
         if (parent < 0)
             return AddResult::SectionNotFound;
     }
-    std::vector<int> &siblings = parent < 0 ? m_roots : m_children[size_t(m_nodes[size_t(parent)].childList)];
-    const int position = nodeCount();
-    Node node;
-    node.text = name;
+    return addEntryAt(parent, entryNumber, name);
+}
+
+ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumber, QStringView name)
+{
+    if (entryNumber < 0 || nodeOfEntry(entryNumber) >= 0)
+        return AddResult::DuplicateKey;
+    if (sectionPosition >= nodeCount() || (sectionPosition >= 0 && node(sectionPosition).isEntry()))
+        return AddResult::SectionNotFound;
+    std::vector<int> &siblings =
+        sectionPosition < 0 ? m_roots : m_children[size_t(m_nodes[size_t(sectionPosition)].childList)];
+    const int position = appendNode(name);
+    Node &node = m_nodes.back();
     node.entryNumber = entryNumber;
-    node.parent = parent;
+    node.parent = sectionPosition;
     node.row = int(siblings.size());
-    m_nodes.push_back(std::move(node));
     siblings.push_back(position);
     if (size_t(entryNumber) >= m_entryNodes.size())
         m_entryNodes.resize(size_t(entryNumber) + 1, -1);
@@ -70,7 +115,13 @@ ColorTable::AddResult ColorTable::addEntry(const QString &sectionKey, int entryN
 QString ColorTable::key(int position) const
 {
     const Node &n = node(position);
-    return n.isEntry() ? entryKey(n.entryNumber) : n.text;
+    return n.isEntry() ? entryKey(n.entryNumber) : text(position).toString();
+}
+
+QStringView ColorTable::text(int position) const
+{
+    const Node &n = node(position);
+    return QStringView(m_nodeTexts).sliced(n.textOffset, n.textLength);
 }
 
 int ColorTable::findNode(QStringView key) const
@@ -113,51 +164,68 @@ const std::vector<int> &ColorTable::children(int sectionPosition) const
     return n.isEntry() ? none : m_children[size_t(n.childList)];
 }
 
-const QStringList &ColorTable::values(ValueList list) const
+int ColorTable::newCode(const QString &text)
 {
-    return const_cast<ColorTable *>(this)->listFor(list);
+    const int number = canonicalNumber(text);
+    if (number >= 0)
+        return number;
+    m_texts.append(text);
+    return 256 + int(m_texts.size()) - 1;
 }
 
-QStringList &ColorTable::listFor(ValueList list)
+const QString &ColorTable::textOf(int code) const
 {
-    switch (list) {
-    case ValueList::Rouge: return m_rouge;
-    case ValueList::Vert: return m_vert;
-    case ValueList::Bleu: return m_bleu;
-    case ValueList::Alpha: break;
-    }
-    return m_alpha;
+    return code < 256 ? numberText(code) : m_texts.at(code - 256);
+}
+
+QStringList ColorTable::values(ValueList list) const
+{
+    QStringList texts;
+    texts.reserve(valueCount(list));
+    for (int code : codes(list))
+        texts.append(textOf(code));
+    return texts;
 }
 
 void ColorTable::appendValue(ValueList list, const QString &text)
 {
-    listFor(list).append(text);
+    codes(list).push_back(newCode(text));
 }
 
-QString ColorTable::value(ValueList list, int n) const
+QStringView ColorTable::valueView(ValueList list, int n) const
 {
-    const QStringList &items = values(list);
-    return n >= 0 && n < items.size() ? items.at(n) : QString();
+    const Codes &items = codes(list);
+    return n >= 0 && size_t(n) < items.size() ? QStringView(textOf(items[size_t(n)])) : QStringView();
 }
 
 bool ColorTable::setValue(ValueList list, int n, const QString &text)
 {
-    QStringList &items = listFor(list);
-    if (n < 0 || n >= items.size())
+    Codes &items = codes(list);
+    if (n < 0 || size_t(n) >= items.size())
         return false;
-    items[n] = text;
+    int &code = items[size_t(n)];
+    // A text of its own is replaced in place, so that typing does not pile up texts.
+    const int number = canonicalNumber(text);
+    if (code < 256) {
+        code = newCode(text);
+    } else if (number < 0) {
+        m_texts[code - 256] = text;
+    } else {
+        m_texts[code - 256].clear();
+        code = number;
+    }
     return true;
 }
 
 bool ColorTable::hasEntryValues(int n) const
 {
-    return n >= 0 && n < m_rouge.size() && n < m_vert.size() && n < m_bleu.size() && n < m_alpha.size();
+    return n >= 0 && std::all_of(std::begin(m_codes), std::end(m_codes), [n](const Codes &c) { return size_t(n) < c.size(); });
 }
 
 void ColorTable::reserve(int entries)
 {
     m_nodes.reserve(size_t(entries + entries / 8));
     m_entryNodes.reserve(size_t(entries));
-    for (QStringList *list : {&m_rouge, &m_vert, &m_bleu, &m_alpha})
-        list->reserve(entries);
+    for (Codes &list : m_codes)
+        list.reserve(size_t(entries));
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+
 // The four value lists of a colour table, one per channel.
 enum class ValueList { Rouge, Vert, Bleu, Alpha };
 
@@ -25,7 +26,8 @@ public:
 
     struct Node
     {
-        QString text;          // section: its header, brackets included; entry: its name
+        int textOffset = 0;    // the text (see text()) lies in one buffer shared by all nodes
+        int textLength = 0;
         int entryNumber = -1;  // -1 for a section
         int parent = -1;       // position of the owning section; -1 for a section or an entry before any section
         int row = 0;           // place among its siblings (the roots, or its section's entries)
@@ -45,12 +47,16 @@ public:
     AddResult addSection(const QString &name);
     // An empty section key adds an entry that stands before any section (a root).
     // A non-empty key that names no section fails with SectionNotFound.
-    AddResult addEntry(const QString &sectionKey, int entryNumber, const QString &name);
+    AddResult addEntry(const QString &sectionKey, int entryNumber, QStringView name);
+    // The same under the section node at sectionPosition; -1 for none.
+    AddResult addEntryAt(int sectionPosition, int entryNumber, QStringView name);
 
     // Nodes, by position from 0 in the order of adding.
     int nodeCount() const { return int(m_nodes.size()); }
     const Node &node(int position) const { return m_nodes[size_t(position)]; }
     QString key(int position) const;
+    // Section: its header, brackets included; entry: its name. Valid until the next node is added.
+    QStringView text(int position) const;
     // Position of the node with this key, or -1; never walks the nodes.
     int findNode(QStringView key) const;
     // Position of the node of entry n, or -1.
@@ -67,13 +73,17 @@ public:
     const std::vector<int> &children(int sectionPosition) const;
 
     // Value lists.
-    const QStringList &values(ValueList list) const;
-    int valueCount(ValueList list) const { return values(list).size(); }
+    QStringList values(ValueList list) const;
+    int valueCount(ValueList list) const { return int(codes(list).size()); }
     void appendValue(ValueList list, const QString &text);
     // Item n, or an empty text when there is none.
-    QString value(ValueList list, int n) const;
+    QString value(ValueList list, int n) const { return valueView(list, n).toString(); }
+    // The same without a copy; valid until the list changes.
+    QStringView valueView(ValueList list, int n) const;
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
+    // The texts "0" to "255", shared by every table.
+    static const QString &numberText(int number);
     // Whether every entry number has an item in all four lists.
     bool hasEntryValues(int n) const;
 
@@ -85,12 +95,21 @@ public:
     int currentEntry = 0;
 
 private:
-    QStringList &listFor(ValueList list);
+    // A value is held as a code: 0 to 255 stand for the texts "0" to "255",
+    // which most values are; a code from 256 on is its own text in m_texts.
+    using Codes = std::vector<int>;
+    Codes &codes(ValueList list) { return m_codes[size_t(list)]; }
+    const Codes &codes(ValueList list) const { return m_codes[size_t(list)]; }
+    int newCode(const QString &text);
+    const QString &textOf(int code) const;
+    int appendNode(QStringView text);
 
+    QString m_nodeTexts;
     std::vector<Node> m_nodes;
     std::vector<int> m_roots;
     QHash<QString, int> m_sections;             // section key -> position
     std::vector<std::vector<int>> m_children;   // by Node::childList
     std::vector<int> m_entryNodes;              // entry number -> node position, -1 if none
-    QStringList m_rouge, m_vert, m_bleu, m_alpha;
+    Codes m_codes[4];
+    QStringList m_texts;
 };

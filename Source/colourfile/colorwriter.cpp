@@ -81,26 +81,20 @@ private:
     QString m_unencodable;
 };
 
-QStringView valueOf(const ColorTable &table, ValueList list, int n)
-{
-    const QStringList &values = table.values(list);
-    return n < values.size() ? QStringView(values.at(n)) : QStringView();
-}
-
-void appendSectionHeader(FileText &out, const QString &name)
+void appendSectionHeader(FileText &out, QStringView name)
 {
     out.ascii("\r\n");
-    out.text(name);
+    out.field(name);
     out.ascii("\r\n");
 }
 
-void appendEntry(FileText &out, const ColorTable &table, const ColorTable::Node &node)
+void appendEntry(FileText &out, const ColorTable &table, int position)
 {
-    const int n = node.entryNumber;
-    out.entryField(node.text, valueOf(table, ValueList::Rouge, n));
+    const int n = table.node(position).entryNumber;
+    out.entryField(table.text(position), table.valueView(ValueList::Rouge, n));
     for (ValueList list : {ValueList::Vert, ValueList::Bleu, ValueList::Alpha}) {
         out.ascii(", ");
-        out.field(valueOf(table, list, n));
+        out.field(table.valueView(list, n));
     }
     out.ascii("\r\n");
 }
@@ -114,17 +108,17 @@ FileText fileText(const ColorTable &table)
     for (int i = 0; i < table.nodeCount(); ++i) {
         const ColorTable::Node &node = table.node(i);
         if (!node.isEntry()) {
-            appendSectionHeader(out, node.text);
+            appendSectionHeader(out, table.text(i));
             writtenSection = i;
             continue;
         }
         // An entry read after a repeated header belongs to the first section of
         // that name: it is written under that header again, never under another section.
         if (node.parent >= 0 && node.parent != writtenSection) {
-            appendSectionHeader(out, table.node(node.parent).text);
+            appendSectionHeader(out, table.text(node.parent));
             writtenSection = node.parent;
         }
-        appendEntry(out, table, node);
+        appendEntry(out, table, i);
     }
     return out;
 }
