@@ -47,8 +47,8 @@ public:
             comment(f);
         else if (f.startsWith('['))
             section(f);
-        else if (const qsizetype eq = f.indexOf('='); eq >= 0)
-            entry(f.first(eq), f.sliced(eq + 1));
+        else if (const char *eq = std::find(f.begin(), f.end(), '='); eq != f.end())
+            entry(QByteArrayView(f.begin(), eq), QByteArrayView(eq + 1, f.end()));
         else if (m_pending > 0)
             value(nextValueList(), f);
     }
@@ -87,8 +87,10 @@ private:
 
     void value(ValueList list, QByteArrayView f)
     {
-        const int number = smallNumber(f);
-        m_table.appendValue(list, number >= 0 ? ColorTable::numberText(number) : CodePage::decode(f));
+        if (const int number = smallNumber(f); number >= 0)
+            m_table.appendNumber(list, quint8(number));
+        else
+            m_table.appendValue(list, CodePage::decode(f));
     }
 
     // Plain ASCII goes through one reused buffer: no allocation per name.
@@ -147,13 +149,21 @@ ReadResult readColorFile(const QString &path, ColorTable &table)
         result.error = file.errorString();
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
+    // Mapping the file spares a copy of it; what cannot be mapped is read.
+    QByteArray bytes;
+    QByteArrayView view;
+    if (const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        view = QByteArrayView(mapped, file.size());
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            result.error = file.errorString();
+            return result;
+        }
+        view = bytes;
     }
+    result.duplicates = readColorText(view, table);
     file.close();
-    result.duplicates = readColorText(bytes, table);
     table.path = path;
     result.ok = true;
     return result;

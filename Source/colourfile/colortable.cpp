@@ -48,6 +48,7 @@ void ColorTable::clear()
     m_nodes.clear();
     m_roots.clear();
     m_sections.clear();
+    m_sectionsSharingAHash.clear();
     m_children.clear();
     m_entryNodes.clear();
     for (Codes &list : m_codes)
@@ -67,12 +68,14 @@ int ColorTable::appendNode(QStringView text)
 
 ColorTable::AddResult ColorTable::addSection(const QString &name)
 {
-    const qsizetype known = m_sections.size();
-    int &slot = m_sections[name];  // one lookup finds or makes the slot
-    if (m_sections.size() == known)
+    const size_t hash = qHash(name);
+    if (findSection(name, hash) >= 0)
         return AddResult::DuplicateKey;
     const int position = appendNode(name);
-    slot = position;
+    if (m_sections.contains(hash))
+        m_sectionsSharingAHash.insert(hash, position);
+    else
+        m_sections.insert(hash, position);
     Node &node = m_nodes.back();
     node.row = int(m_roots.size());
     node.childList = int(m_children.size());
@@ -85,7 +88,7 @@ ColorTable::AddResult ColorTable::addEntry(const QString &sectionKey, int entryN
 {
     int parent = -1;
     if (!sectionKey.isEmpty()) {
-        parent = m_sections.value(sectionKey, -1);
+        parent = findSection(sectionKey, qHash(sectionKey));
         if (parent < 0)
             return AddResult::SectionNotFound;
     }
@@ -128,7 +131,18 @@ int ColorTable::findNode(QStringView key) const
 {
     if (isEntryKey(key))
         return nodeOfEntry(entryNumber(key));
-    return m_sections.value(key.toString(), -1);
+    return findSection(key, qHash(key));
+}
+
+int ColorTable::findSection(QStringView key, size_t hash) const
+{
+    const int first = m_sections.value(hash, -1);
+    if (first < 0 || text(first) == key)
+        return first;
+    for (auto [it, end] = m_sectionsSharingAHash.equal_range(hash); it != end; ++it)
+        if (text(it.value()) == key)
+            return it.value();
+    return -1;
 }
 
 int ColorTable::nodeOfEntry(int entryNumber) const
@@ -224,6 +238,7 @@ bool ColorTable::hasEntryValues(int n) const
 
 void ColorTable::reserve(int entries)
 {
+    m_nodeTexts.reserve(qsizetype(entries) * 24);
     m_nodes.reserve(size_t(entries + entries / 8));
     m_entryNodes.reserve(size_t(entries));
     for (Codes &list : m_codes)

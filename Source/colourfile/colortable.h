@@ -76,6 +76,8 @@ public:
     QStringList values(ValueList list) const;
     int valueCount(ValueList list) const { return int(codes(list).size()); }
     void appendValue(ValueList list, const QString &text);
+    // Appends the text of a number from 0 to 255 ("0" to "255").
+    void appendNumber(ValueList list, quint8 number) { codes(list).push_back(number); }
     // Item n, or an empty text when there is none.
     QString value(ValueList list, int n) const { return valueView(list, n).toString(); }
     // The same without a copy; valid until the list changes.
@@ -107,7 +109,12 @@ private:
     QString m_nodeTexts;
     std::vector<Node> m_nodes;
     std::vector<int> m_roots;
-    QHash<QString, int> m_sections;             // section key -> position
+    int findSection(QStringView key, size_t hash) const;
+
+    // Sections by the hash of their key, so that the index holds no copy of the
+    // texts; keys whose hash is taken already go to the second, rarely used index.
+    QHash<size_t, int> m_sections;
+    QMultiHash<size_t, int> m_sectionsSharingAHash;
     std::vector<std::vector<int>> m_children;   // by Node::childList
     std::vector<int> m_entryNodes;              // entry number -> node position, -1 if none
     Codes m_codes[4];
