@@ -7,6 +7,13 @@ namespace {
 
 const QString entryKeyPrefix = QStringLiteral("c ");
 
+const std::array<QString, 256> numberTexts = [] {
+    std::array<QString, 256> t;
+    for (int i = 0; i < 256; ++i)
+        t[size_t(i)] = QString::number(i);
+    return t;
+}();
+
 // The number a text stands for when it is exactly one of "0" to "255"; -1 otherwise.
 int canonicalNumber(QStringView text)
 {
@@ -33,13 +40,7 @@ QString ColorTable::defaultHeader()
 
 const QString &ColorTable::numberText(int number)
 {
-    static const std::array<QString, 256> texts = [] {
-        std::array<QString, 256> t;
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = QString::number(i);
-        return t;
-    }();
-    return texts[size_t(number)];
+    return numberTexts[size_t(number)];
 }
 
 void ColorTable::clear()
@@ -187,11 +188,6 @@ int ColorTable::newCode(const QString &text)
     return 256 + int(m_texts.size()) - 1;
 }
 
-const QString &ColorTable::textOf(int code) const
-{
-    return code < 256 ? numberText(code) : m_texts.at(code - 256);
-}
-
 QStringList ColorTable::values(ValueList list) const
 {
     QStringList texts;
@@ -204,12 +200,6 @@ QStringList ColorTable::values(ValueList list) const
 void ColorTable::appendValue(ValueList list, const QString &text)
 {
     codes(list).push_back(newCode(text));
-}
-
-QStringView ColorTable::valueView(ValueList list, int n) const
-{
-    const Codes &items = codes(list);
-    return n >= 0 && size_t(n) < items.size() ? QStringView(textOf(items[size_t(n)])) : QStringView();
 }
 
 bool ColorTable::setValue(ValueList list, int n, const QString &text)

@@ -81,7 +81,11 @@ public:
     // Item n, or an empty text when there is none.
     QString value(ValueList list, int n) const { return valueView(list, n).toString(); }
     // The same without a copy; valid until the list changes.
-    QStringView valueView(ValueList list, int n) const;
+    QStringView valueView(ValueList list, int n) const
+    {
+        const Codes &items = codes(list);
+        return n >= 0 && size_t(n) < items.size() ? QStringView(textOf(items[size_t(n)])) : QStringView();
+    }
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
     // The texts "0" to "255", shared by every table.
@@ -103,7 +107,7 @@ private:
     Codes &codes(ValueList list) { return m_codes[size_t(list)]; }
     const Codes &codes(ValueList list) const { return m_codes[size_t(list)]; }
     int newCode(const QString &text);
-    const QString &textOf(int code) const;
+    const QString &textOf(int code) const { return code < 256 ? numberText(code) : m_texts.at(code - 256); }
     int appendNode(QStringView text);
 
     QString m_nodeTexts;

@@ -25,31 +25,37 @@ bool endNeedsQuotes(QStringView text)
     return !text.isEmpty() && isBlank(text.back());
 }
 
+inline bool hasComma(QStringView text)
+{
+    for (QChar c : text)
+        if (c == u',')
+            return true;
+    return false;
+}
+
 // The encoded file text, built piece by piece; it notes the characters the
 // code page cannot hold (they are written as "?").
 class FileText
 {
 public:
-    explicit FileText(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+    explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
 
     void text(QStringView s)
     {
-        const bool ascii = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (!ascii) {
+        const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!plain) {
             m_unencodable += CodePage::unencodableCharacters(s);
-            m_bytes += CodePage::encode(s);
+            ascii(CodePage::encode(s));
             return;
         }
-        const qsizetype start = m_bytes.size();
-        m_bytes.resize(start + s.size());
-        std::transform(s.begin(), s.end(), m_bytes.data() + start, [](QChar c) { return char(c.unicode()); });
+        std::transform(s.begin(), s.end(), room(s.size()), [](QChar c) { return char(c.unicode()); });
     }
 
-    void ascii(QByteArrayView s) { m_bytes.append(s); }
+    void ascii(QByteArrayView s) { std::copy(s.begin(), s.end(), room(s.size())); }
 
     void field(QStringView s)
     {
-        const bool quoted = s.contains(u',') || startNeedsQuotes(s) || endNeedsQuotes(s);
+        const bool quoted = hasComma(s) || startNeedsQuotes(s) || endNeedsQuotes(s);
         quote(quoted);
         text(s);
         quote(quoted);
@@ -58,7 +64,7 @@ public:
     // "name=red" is one field.
     void entryField(QStringView name, QStringView red)
     {
-        const bool quoted = name.contains(u',') || red.contains(u',') || startNeedsQuotes(name) || endNeedsQuotes(red);
+        const bool quoted = hasComma(name) || hasComma(red) || startNeedsQuotes(name) || endNeedsQuotes(red);
         quote(quoted);
         text(name);
         ascii("=");
@@ -66,7 +72,12 @@ public:
         quote(quoted);
     }
 
-    const QByteArray &bytes() const { return m_bytes; }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes).first(m_size); }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
     // Each piece listed its own characters once; one more pass lists each once in all.
     QString unencodable() const { return CodePage::unencodableCharacters(m_unencodable); }
 
@@ -74,10 +85,22 @@ private:
     void quote(bool quoted)
     {
         if (quoted)
-            m_bytes.append('"');
+            ascii("\"");
+    }
+
+    // Where the next n bytes go; the buffer grows by doubling, and its size is
+    // only cut to what was written at the end.
+    char *room(qsizetype n)
+    {
+        if (m_size + n > m_bytes.size())
+            m_bytes.resize(qMax(2 * m_bytes.size(), m_size + n));
+        char *at = m_bytes.data() + m_size;
+        m_size += n;
+        return at;
     }
 
     QByteArray m_bytes;
+    qsizetype m_size = 0;
     QString m_unencodable;
 };
 
@@ -132,7 +155,7 @@ QString unencodableCharacters(const ColorTable &table)
 
 QByteArray colorFileBytes(const ColorTable &table)
 {
-    return fileText(table).bytes();
+    return fileText(table).take();
 }
 
 WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
@@ -146,8 +169,8 @@ WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
         }
     }
     QSaveFile file(table.path);
-    const QByteArray &bytes = text.bytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QByteArrayView bytes = text.bytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
         result.error = file.errorString();
         return result;
     }
