@@ -85,7 +85,22 @@ private slots:
         table.appendValue(ValueList::Rouge, "1");
         QVERIFY(table.setValue(ValueList::Rouge, 0, "7"));
         QCOMPARE(table.value(ValueList::Rouge, 0), QString("7"));
-        QVERIFY(!table.hasEntryValues(0));
+    }
+
+    // Numbers and other texts are held differently; every change must read back as typed.
+    void storedTextsReadBackAsTyped()
+    {
+        ColorTable table;
+        table.appendValue(ValueList::Vert, "7");
+        table.appendValue(ValueList::Vert, " 7");
+        table.appendValue(ValueList::Vert, "007");
+        for (const char *typed : {"", "1", "12", "12a", "255", "256", "-1", "abc", "0", "1.5"}) {
+            QVERIFY(table.setValue(ValueList::Vert, 1, typed));
+            QCOMPARE(table.value(ValueList::Vert, 1), QString(typed));
+            QCOMPARE(table.value(ValueList::Vert, 0), QString("7"));
+            QCOMPARE(table.value(ValueList::Vert, 2), QString("007"));
+        }
+        QCOMPARE(table.values(ValueList::Vert), QStringList({"7", "1.5", "007"}));
     }
 
     void clearKeepsHeaderPathAndCurrentEntry()

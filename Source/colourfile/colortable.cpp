@@ -1,6 +1,5 @@
 #include "colortable.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -219,11 +218,6 @@ bool ColorTable::setValue(ValueList list, int n, const QString &text)
         code = number;
     }
     return true;
-}
-
-bool ColorTable::hasEntryValues(int n) const
-{
-    return n >= 0 && std::all_of(std::begin(m_codes), std::end(m_codes), [n](const Codes &c) { return size_t(n) < c.size(); });
 }
 
 void ColorTable::reserve(int entries)

@@ -88,10 +88,7 @@ public:
     }
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
-    // The texts "0" to "255", shared by every table.
-    static const QString &numberText(int number);
-    // Whether every entry number has an item in all four lists.
-    bool hasEntryValues(int n) const;
+
 
     // Reserves room for about this many entries (a hint for large files).
     void reserve(int entries);
@@ -101,6 +98,9 @@ public:
     int currentEntry = 0;
 
 private:
+    // The texts "0" to "255", shared by every table.
+    static const QString &numberText(int number);
+
     // A value is held as a code: 0 to 255 stand for the texts "0" to "255",
     // which most values are; a code from 256 on is its own text in m_texts.
     using Codes = std::vector<int>;
