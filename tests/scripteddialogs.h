@@ -27,6 +27,7 @@ public:
 
     QStringList filters;
     QStringList presetNames;
+    QList<QColor> colorInitials;
     QList<Shown> messages;
     QList<Shown> questions;
 
@@ -43,8 +44,9 @@ public:
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
     }
 
-    std::optional<QColor> color(QWidget *, const QColor &) override
+    std::optional<QColor> color(QWidget *, const QColor &initial) override
     {
+        colorInitials << initial;
         return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
     }
 

@@ -4,7 +4,11 @@
 #include "colortablemodel.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
+#include "form7.h"
 #include "module1.h"
+#include "palettepicture.h"
+#include "pictures.h"
+#include "placement.h"
 #include "tra.h"
 
 #include <QApplication>
@@ -28,12 +32,6 @@
 #include <QStatusBar>
 #include <QTreeView>
 
-// Outside any namespace, as the resource system requires.
-static void initPictures()
-{
-    Q_INIT_RESOURCE(pictures);
-}
-
 namespace {
 
 const QString programName = QStringLiteral("Kelvra Color");
@@ -47,34 +45,6 @@ constexpr int expandedNodeLimit = 10000;
 // The window's design size, in twips, including its border, caption and menu bar.
 constexpr int designWidth = 6420;
 constexpr int designHeight = 8250;
-
-// Positions and sizes are laid out in twips, 15 to a logical pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-template<typename Widget>
-Widget *place(Widget *widget, const char *name, const QRect &geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->move(px(left), px(top));
-    label->adjustSize();
-    return label;
-}
 
 QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 {
@@ -196,13 +166,15 @@ void Form1::buildMenus()
     connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    m_palette = menuBar()->addMenu(QStringLiteral("&Palette"));
-    m_palette->setObjectName(QStringLiteral("palette"));
-    m_win = addItem(m_palette, "win", QStringLiteral("&Windows"));
+    QMenu *palette = menuBar()->addMenu(QStringLiteral("&Palette"));
+    palette->setObjectName(QStringLiteral("palette"));
+    QAction *win = addItem(palette, "win", QStringLiteral("&Windows"));
+    connect(win, &QAction::triggered, this, &Form1::winCommand);
 
-    m_aide = menuBar()->addMenu(QStringLiteral("&?"));
-    m_aide->setObjectName(QStringLiteral("aide"));
-    m_about = addItem(m_aide, "about", QStringLiteral("&A propos"));
+    QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
+    aide->setObjectName(QStringLiteral("aide"));
+    QAction *about = addItem(aide, "about", QStringLiteral("&A propos"));
+    connect(about, &QAction::triggered, this, &Form1::aboutCommand);
 }
 
 void Form1::buildTreeFrame(QWidget *client)
@@ -275,9 +247,13 @@ void Form1::buildColorFrame(QWidget *client)
 
 void Form1::buildPaletteFrame(QWidget *client)
 {
-    m_paletteFrame = place(new QGroupBox(QStringLiteral("Palette:"), client), "Frame4", twips(90, 6255, 6225, 1635));
-    m_picture2 = place(new QLabel(m_paletteFrame), "Picture2", QRect(px(135), px(270), 194, 82));
-    m_picture3 = place(new QLabel(m_paletteFrame), "Picture3", QRect(px(3150), px(270), 195, 82));
+    auto *frame = place(new QGroupBox(QStringLiteral("Palette:"), client), "Frame4", twips(90, 6255, 6225, 1635));
+    auto *picture2 = place(new PalettePicture(picture2Blend, frame), "Picture2",
+                           QRect(QPoint(px(135), px(270)), picture2Blend.size));
+    auto *picture3 = place(new PalettePicture(picture3Blend, frame), "Picture3",
+                           QRect(QPoint(px(3150), px(270)), picture3Blend.size));
+    connect(picture2, &PalettePicture::colorPicked, this, &Form1::applyColor);
+    connect(picture3, &PalettePicture::colorPicked, this, &Form1::applyColor);
 }
 
 void Form1::buildStatusBar()
@@ -596,4 +572,17 @@ void Form1::applyColor(qint64 colorNumber)
     }
     for (int channel = Blue; channel >= Red; --channel)
         sliderScroll(channel);
+}
+
+// The dialog starts on the colour the preview shows; a cancel changes nothing.
+void Form1::winCommand()
+{
+    if (const std::optional<QColor> chosen = m_dialogs.color(this, m_tra->backgroundColor()))
+        applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
+}
+
+// The box disables this window while it is open and deletes itself when closed.
+void Form1::aboutCommand()
+{
+    (new Form7(this))->show();
 }

@@ -13,7 +13,6 @@ class QGroupBox;
 class QImage;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QModelIndex;
 class QPlainTextEdit;
 class QSlider;
@@ -85,6 +84,9 @@ private:
     void headerChange();
     void storeValue(Channel channel, const QString &text);
 
+    void winCommand();
+    void aboutCommand();
+
     void showMessage(CommonDialog::MessageKind kind, const QString &text);
 
     CommonDialog &m_dialogs;
@@ -94,12 +96,6 @@ private:
 
     QAction *m_save = nullptr;
     QAction *m_saveas = nullptr;
-    // For the colour pickers and the About box: the colour dialog item, the
-    // About item, and Picture2 and Picture3 where the palettes go.
-    QMenu *m_palette = nullptr;
-    QAction *m_win = nullptr;
-    QMenu *m_aide = nullptr;
-    QAction *m_about = nullptr;
 
     QTreeView *m_treeView = nullptr;
     QPlainTextEdit *m_header = nullptr;
@@ -108,8 +104,5 @@ private:
     tra *m_tra = nullptr;
     std::array<QSlider *, ChannelCount> m_sliders{};
     std::array<QLineEdit *, ChannelCount> m_texts{};
-    QGroupBox *m_paletteFrame = nullptr;
-    QLabel *m_picture2 = nullptr;
-    QLabel *m_picture3 = nullptr;
     QLabel *m_fileStatus = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "form7.h"
 
+#include "pictures.h"
+#include "placement.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,31 +17,10 @@ const QString releaseYear = QStringLiteral("2026");
 const QString greetings =
     QStringLiteral("Amandine, Bastien, Chloé, Djamel, Élodie, Fabrice et tous nos testeurs.");
 
-// Positions and sizes of the box are given in twips, 15 to a logical pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-QLabel *addLabel(QWidget *box, const char *name, const QString &text, int left, int top)
-{
-    auto *label = new QLabel(text, box);
-    label->setObjectName(QLatin1String(name));
-    label->move(px(left), px(top));
-    label->adjustSize();
-    return label;
-}
-
+// A one-pixel line across the box at a height in twips.
 QFrame *addLine(QWidget *box, const char *name, const QColor &colour, int top)
 {
-    auto *line = new QFrame(box);
-    line->setObjectName(QLatin1String(name));
-    line->setGeometry(px(90), px(top), px(3800) - px(90) + 1, 1);
+    auto *line = place(new QFrame(box), name, QRect(px(90), px(top), px(3800) - px(90) + 1, 1));
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, colour);
     line->setPalette(palette);
@@ -60,6 +42,7 @@ Form7::Form7(QWidget *mainWindow, UrlOpener openUrl)
                            | Qt::WindowCloseButtonHint),
       m_mainWindow(mainWindow), m_openUrl(std::move(openUrl))
 {
+    initPictures();
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/about-icon.png")));
@@ -106,11 +89,9 @@ bool Form7::eventFilter(QObject *watched, QEvent *event)
 
 void Form7::addPicture()
 {
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
+    auto *picture = place(new QLabel(this), "Image1", twips(180, 90, 1132, 750));
     picture->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
     picture->setScaledContents(true);
-    picture->setGeometry(twipsRect(180, 90, 1132, 750));
 }
 
 void Form7::addLabels()
@@ -134,17 +115,13 @@ void Form7::addSeparator()
 
 void Form7::addGreetings()
 {
-    auto *names = new QPlainTextEdit(greetings, this);
-    names->setObjectName(QStringLiteral("Text1"));
+    auto *names = place(new QPlainTextEdit(greetings, this), "Text1", twips(90, 1710, 2940, 915));
     names->setReadOnly(true);
-    names->setGeometry(twipsRect(90, 1710, 2940, 915));
 }
 
 void Form7::addOkButton()
 {
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setGeometry(twipsRect(3240, 2295, 690, 285));
+    auto *ok = place(new QPushButton(QStringLiteral("OK"), this), "Command1", twips(3240, 2295, 690, 285));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

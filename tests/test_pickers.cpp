@@ -1,0 +1,226 @@
+#include "colortablemodel.h"
+#include "form1.h"
+#include "form7.h"
+#include "scripteddialogs.h"
+#include "tra.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+using WayOut = void (*)(Form7 *);
+Q_DECLARE_METATYPE(WayOut)
+
+namespace {
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+Form7 *openAboutBox()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<Form7 *>(window); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The colour dialog, the two palettes and the About box, in the main window.
+class TestPickers : public QObject
+{
+    Q_OBJECT
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Form1> form;
+
+    template<typename T>
+    T *child(const char *name) const
+    {
+        T *found = form->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit *text(int n) const { return child<QLineEdit>(("Text" + QByteArray::number(n)).constData()); }
+    QSlider *slider(int n) const { return child<QSlider>(("Slider" + QByteArray::number(n)).constData()); }
+    QTreeView *tree() const { return child<QTreeView>("TreeView1"); }
+    QModelIndex entryIndex(int n) const { return static_cast<ColorTableModel *>(tree()->model())->indexOfEntry(n); }
+
+    QStringList texts() const { return {text(1)->text(), text(2)->text(), text(3)->text(), text(4)->text()}; }
+    QStringList valuesOf(int n) const
+    {
+        const ColorTable &t = form->table();
+        return {t.value(ValueList::Rouge, n), t.value(ValueList::Vert, n), t.value(ValueList::Bleu, n),
+                t.value(ValueList::Alpha, n)};
+    }
+    QColor sliderColor() const { return QColor(slider(1)->value(), slider(2)->value(), slider(3)->value()); }
+    QColor previewColor() const { return child<tra>("tra")->backgroundColor(); }
+    QColor swatchOf(int n) const { return entryIndex(n).data(Qt::DecorationRole).value<QColor>(); }
+
+    void clickEntry(int n)
+    {
+        const QModelIndex index = entryIndex(n);
+        QVERIFY(index.isValid());
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(index).center());
+    }
+
+    // Sliders, fields, stored values, swatch and preview all show the same colour, at alpha 40.
+    void verifyEverythingShows(const QColor &expected)
+    {
+        const QStringList shown = {QString::number(expected.red()), QString::number(expected.green()),
+                                   QString::number(expected.blue()), QStringLiteral("40")};
+        QCOMPARE(texts(), shown);
+        QCOMPARE(valuesOf(0), shown);
+        QCOMPARE(sliderColor(), expected);
+        QCOMPARE(previewColor(), expected);
+        QCOMPARE(swatchOf(0), expected);
+        QCOMPARE(slider(4)->value(), 40);
+    }
+
+private slots:
+    void init()
+    {
+        dialogs = ScriptedDialogs();
+        form = std::make_unique<Form1>(dialogs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->openFile(QStringLiteral(KELVRA_FIXTURES "/editor-two-sections.ini")));
+        clickEntry(0);  // 10, 20, 30, alpha 40
+        QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
+    }
+
+    void cleanup()
+    {
+        delete openAboutBox();
+        form.reset();
+    }
+
+    void leftDragAcrossPicture2GoesFromRedThroughOliveToGreen()
+    {
+        auto *picture2 = child<QWidget>("Picture2");
+        QCOMPARE(picture2->cursor().shape(), Qt::CrossCursor);
+
+        QTest::mousePress(picture2, Qt::LeftButton, {}, QPoint(1, 1));
+        verifyEverythingShows(QColor(255, 0, 0));
+        QColor olive;
+        for (int x = 2; x <= 192; ++x) {
+            QTest::mouseMove(picture2, QPoint(x, 1));
+            const QColor now = sliderColor();
+            verifyEverythingShows(now);
+            if (x == 97)
+                olive = now;
+        }
+        QTest::mouseRelease(picture2, Qt::LeftButton, {}, QPoint(192, 1));
+
+        verifyEverythingShows(QColor(0, 255, 0));
+        QVERIFY2(qAbs(olive.red() - 128) <= 1 && qAbs(olive.green() - 128) <= 1 && olive.blue() == 0,
+                 qPrintable(olive.name()));
+        QVERIFY(form->isWindowModified());
+    }
+
+    void otherButtonStatesChangeNothing_data()
+    {
+        QTest::addColumn<Qt::MouseButtons>("held");
+        QTest::newRow("no button") << Qt::MouseButtons(Qt::NoButton);
+        QTest::newRow("right button") << Qt::MouseButtons(Qt::RightButton);
+        QTest::newRow("both buttons") << (Qt::LeftButton | Qt::RightButton);
+    }
+
+    void otherButtonStatesChangeNothing()
+    {
+        QFETCH(Qt::MouseButtons, held);
+        form->setWindowModified(false);
+        for (const char *name : {"Picture2", "Picture3"}) {
+            auto *palette = child<QWidget>(name);
+            for (int x = 0; x < palette->width(); x += 7)
+                sendMouse(palette, QEvent::MouseMove, QPoint(x, 40), Qt::NoButton, held);
+        }
+
+        verifyEverythingShows(QColor(10, 20, 30));
+        QVERIFY(!form->isWindowModified());
+    }
+
+    void dragLeavingPaletteTakesItsEdge_data()
+    {
+        QTest::addColumn<QByteArray>("palette");
+        QTest::addColumn<QPoint>("outside");
+        QTest::newRow("left of Picture2") << QByteArray("Picture2") << QPoint(-30, 40);
+        QTest::newRow("below Picture3") << QByteArray("Picture3") << QPoint(100, 200);
+    }
+
+    // Every edge pixel belongs to the black frame: never a component of -1.
+    void dragLeavingPaletteTakesItsEdge()
+    {
+        QFETCH(QByteArray, palette);
+        QFETCH(QPoint, outside);
+        auto *picture = child<QWidget>(palette.constData());
+        QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(picture, outside);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, outside);
+
+        verifyEverythingShows(QColor(0, 0, 0));
+    }
+
+    void colourDialog_data()
+    {
+        QTest::addColumn<std::optional<QColor>>("answer");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("pure blue chosen") << std::optional<QColor>(QColor(0, 0, 255)) << QColor(0, 0, 255);
+        QTest::newRow("cancelled") << std::optional<QColor>() << QColor(10, 20, 30);
+    }
+
+    void colourDialog()
+    {
+        QFETCH(std::optional<QColor>, answer);
+        QFETCH(QColor, expected);
+        form->setWindowModified(false);
+        dialogs.colorAnswers << answer;
+        child<QAction>("win")->trigger();
+
+        QCOMPARE(dialogs.colorInitials, QList<QColor>{QColor(10, 20, 30)});
+        verifyEverythingShows(expected);
+        QCOMPARE(form->isWindowModified(), answer.has_value());
+    }
+
+    void aboutBoxHoldsInputWhileOpen_data()
+    {
+        QTest::addColumn<WayOut>("wayOut");
+        QTest::newRow("OK") << WayOut([](Form7 *box) {
+            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        });
+        QTest::newRow("close box") << WayOut([](Form7 *box) { box->close(); });
+        QTest::newRow("Escape") << WayOut([](Form7 *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    }
+
+    void aboutBoxHoldsInputWhileOpen()
+    {
+        QFETCH(WayOut, wayOut);
+        child<QAction>("about")->trigger();
+        QPointer<Form7> box = openAboutBox();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+        QVERIFY(!form->isEnabled());
+        clickEntry(1);  // the disabled tree refuses it: Qt Test warns the click was not accepted
+        QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
+
+        wayOut(box);
+        QVERIFY(form->isEnabled());
+        QTRY_VERIFY(!box);
+        clickEntry(1);  // Texte
+        QCOMPARE(texts(), QStringList({"255", "128", "0", "255"}));
+    }
+};
+
+QTEST_MAIN(TestPickers)
+#include "test_pickers.moc"
