@@ -2,6 +2,7 @@
 // developer would reach for instead) and to the raw limit (reading the bytes
 // and counting lines). Prints a table, then the figures as its last line.
 
+#include "benchsupport.h"
 #include "colorreader.h"
 #include "colortable.h"
 #include "colorwriter.h"
@@ -14,89 +15,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <memory>
 #include <vector>
 
+using namespace Bench;
+
 namespace {
 
-constexpr int EntriesPerSection = 10;
 constexpr std::array<int, 3> Sizes = {10'000, 100'000, 1'000'000};
 const char *const PeakMemoryOption = "--peak-memory";
-
-constexpr std::array SectionBases = {"Fenetre", "Menu", "Bouton", "Dialogue", "Editeur", "Onglet",
-                                     "Liste", "Toolbar", "Window", "Status", "Arbre", "Barre"};
-constexpr std::array EntryBases = {"TexteSelection", "FondFenetre", "BordureActive", "TexteInactif",
-                                   "FondMenu", "Surbrillance", "TextColor", "Background",
-                                   "Highlight", "Shadow", "Lien", "LienVisite", "Curseur", "Grille"};
-static_assert(EntryBases.size() >= EntriesPerSection, "entry names must differ within a section");
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "bench_colourfile: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-void progress(const QString &note)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(note));
-}
-
-// Section s is "Fenetre 1", "Menu 1", ... "Barre 1", "Fenetre 2", ...: unique names.
-QString sectionName(int s)
-{
-    const int bases = int(SectionBases.size());
-    return QStringLiteral("%1 %2").arg(QLatin1String(SectionBases[s % bases])).arg(s / bases + 1);
-}
-
-// Ten different bases per section, every third one numbered ("FondFenetre3").
-QString entryName(int s, int j)
-{
-    const QString base = QLatin1String(EntryBases[(s + j) % EntryBases.size()]);
-    return j % 3 == 2 ? base + QString::number(s % 9 + 1) : base;
-}
-
-// Red, green, blue and alpha of entry n, from a fixed hash so that every run
-// sees the same file; about half the entries have no alpha (0).
-std::array<int, 4> entryValues(int n)
-{
-    const quint32 h = quint32(n) * 2654435761u;
-    const int alpha = (h >> 31) ? 0 : int((h >> 3) & 0xFF);
-    return {int(h & 0xFF), int((h >> 8) & 0xFF), int((h >> 16) & 0xFF), alpha};
-}
-
-QStringList valueTexts(int n)
-{
-    QStringList texts;
-    for (int v : entryValues(n))
-        texts.append(QString::number(v));
-    return texts;
-}
-
-// The colour file of the given size, laid out as the writer lays it out.
-QByteArray colourFileBytes(int entries)
-{
-    QByteArray text = ColorTable::defaultHeader().toLatin1() + "\r\n";
-    text.reserve(qsizetype(entries) * 40);
-    for (int n = 0; n < entries; ++n) {
-        const int s = n / EntriesPerSection;
-        if (n % EntriesPerSection == 0)
-            text += "\r\n[" + sectionName(s).toLatin1() + "]\r\n";
-        text += entryName(s, n % EntriesPerSection).toLatin1() + '=' + valueTexts(n).join(QLatin1String(", ")).toLatin1() + "\r\n";
-    }
-    return text;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-}
 
 QByteArray readBytes(const QString &path)
 {
@@ -122,33 +51,6 @@ void writeQSettingsFile(const QString &path, int entries)
     settings.sync();
     if (settings.status() != QSettings::NoError)
         fail(QStringLiteral("QSettings could not write %1").arg(path));
-}
-
-double secondsSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// Best of several runs; each run times only its own measured part.
-template<typename Run>
-double bestOf(int runs, Run run)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, run(i));
-    return best;
-}
-
-double timeLibraryRead(const QString &path, int entries)
-{
-    ColorTable table;
-    QElapsedTimer timer;
-    timer.start();
-    const ReadResult result = readColorFile(path, table);
-    const double seconds = secondsSince(timer);
-    if (!result.ok || !result.duplicates.isEmpty() || table.valueCount(ValueList::Alpha) != entries)
-        fail(QStringLiteral("reading %1 went wrong: %2").arg(path, result.error));
-    return seconds;  // the table is freed outside the timed part
 }
 
 double timeLibraryWrite(ColorTable &table, const QString &path, const QByteArray &expected)

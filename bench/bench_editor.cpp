@@ -1,0 +1,270 @@
+// Figures for the editor, offscreen: opening a large file until the tree shows
+// it, next to reading it with the library alone; one slider move with a large
+// file open, next to the same with a small one; and the processor time of the
+// idle editor. Prints a table, then the figures as its last line.
+
+#include "benchsupport.h"
+#include "colortablemodel.h"
+#include "form1.h"
+#include "french.h"
+#include "scripteddialogs.h"
+
+#include <QApplication>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+using namespace Bench;
+
+namespace {
+
+constexpr int LargeEntries = 100'000;
+constexpr int SmallEntries = 10;
+constexpr int OpenRuns = 15;
+constexpr int Moves = 1'000;
+constexpr int MoveRuns = 5;
+constexpr int IdleMilliseconds = 10'000;
+constexpr int PaintPatienceMilliseconds = 10'000;
+
+// Counts the paint events a widget receives, so that a measurement can end
+// when the screen shows its result.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+template<typename Widget>
+Widget *childOf(const QWidget &window, const char *name)
+{
+    auto *child = window.findChild<Widget *>(QLatin1String(name));
+    if (!child)
+        fail(QStringLiteral("the window has no %1").arg(QLatin1String(name)));
+    return child;
+}
+
+// The main window, shown offscreen, with a script in place of its dialogs
+// (an empty script cancels every question, so nothing waits for a user).
+class Editor
+{
+public:
+    Editor()
+        : m_window(m_dialogs)
+        , m_tree(childOf<QTreeView>(m_window, "TreeView1"))
+        , m_slider(childOf<QSlider>(m_window, "Slider1"))
+        , m_painted(m_tree->viewport())
+    {
+        m_window.show();
+        waitForTreePaint(0);
+    }
+
+    // From openFile until the tree has painted the file.
+    double timeOpen(const QString &path, int entries)
+    {
+        const int paints = m_painted.count();
+        QElapsedTimer timer;
+        timer.start();
+        if (!m_window.openFile(path))
+            fail(QStringLiteral("the editor could not open %1").arg(path));
+        waitForTreePaint(paints);
+        const double seconds = secondsSince(timer);
+        if (!m_dialogs.messages.isEmpty() || m_tree->model()->rowCount() != entries / EntriesPerSection)
+            fail(QStringLiteral("the editor did not show %1 as it should").arg(path));
+        return seconds;
+    }
+
+    // As the arrow keys would: the entry becomes current, visible, and is loaded.
+    void selectEntry(int entryNumber)
+    {
+        const QModelIndex entry = qobject_cast<ColorTableModel *>(m_tree->model())->indexOfEntry(entryNumber);
+        const int paints = m_painted.count();
+        m_tree->expand(entry.parent());
+        m_tree->scrollTo(entry);
+        m_tree->setCurrentIndex(entry);
+        waitForTreePaint(paints);
+        if (m_window.table().currentEntry != entryNumber)
+            fail(QStringLiteral("entry %1 was not loaded").arg(entryNumber));
+    }
+
+    // Mean time of a user's slider step, back and forth, each until the tree
+    // has repainted the entry's swatch.
+    double timeSliderMoves(int moves)
+    {
+        const bool roomAbove = m_slider->value() < m_slider->maximum();
+        const auto forth = roomAbove ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+        const auto back = roomAbove ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd;
+        QElapsedTimer timer;
+        timer.start();
+        for (int move = 0; move < moves; ++move) {
+            const int paints = m_painted.count();
+            m_slider->triggerAction(move % 2 == 0 ? forth : back);
+            waitForTreePaint(paints);
+        }
+        const double seconds = secondsSince(timer);
+        const ColorTable &table = m_window.table();
+        if (table.value(ValueList::Rouge, table.currentEntry) != QString::number(m_slider->value()))
+            fail(QStringLiteral("the slider moves were not stored"));
+        return seconds / moves;
+    }
+
+private:
+    void waitForTreePaint(int paintsBefore)
+    {
+        QElapsedTimer patience;
+        patience.start();
+        while (m_painted.count() <= paintsBefore) {
+            if (patience.elapsed() > PaintPatienceMilliseconds)
+                fail(QStringLiteral("the tree was not repainted"));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    ScriptedDialogs m_dialogs;
+    Form1 m_window;
+    QTreeView *m_tree;
+    QSlider *m_slider;
+    PaintCounter m_painted;
+};
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Processor time while the event loop runs with nothing to do but wait for
+// the one timer that ends it. The loop is left with exit(), not quit(): quit()
+// would first close the window, which asks about the unsaved slider moves.
+double idleProcessorSeconds()
+{
+    const double before = processorSeconds();
+    QTimer::singleShot(IdleMilliseconds, qApp, [] { QCoreApplication::exit(); });
+    QApplication::exec();
+    return processorSeconds() - before;
+}
+
+QString writeColourFile(const QTemporaryDir &dir, int entries)
+{
+    const QString path = dir.filePath(QStringLiteral("colours-%1.ini").arg(entries));
+    writeBytes(path, colourFileBytes(entries));
+    return path;
+}
+
+struct Turns
+{
+    double first = std::numeric_limits<double>::max();
+    double second = std::numeric_limits<double>::max();
+};
+
+// Best of several runs of two measurements that take turns, so that both meet
+// the allocator, the caches and the machine's other load in the same state
+// (reads back to back, for one, reuse the memory the previous read just freed).
+template<typename First, typename Second>
+Turns bestOfTurns(int runs, First first, Second second)
+{
+    Turns best;
+    for (int run = 0; run < runs; ++run) {
+        best.first = std::min(best.first, first());
+        best.second = std::min(best.second, second());
+    }
+    return best;
+}
+
+// As a user leaves the editor after a click: a file open, the entry in its middle selected.
+void openAndSelect(Editor &editor, const QString &path, int entries)
+{
+    editor.timeOpen(path, entries);
+    editor.selectEntry(entries / 2);
+}
+
+// The library read, then the editor's open.
+Turns measureOpen(const QString &path, int entries)
+{
+    return bestOfTurns(
+        OpenRuns, [&] { return timeLibraryRead(path, entries); }, [&] { return Editor().timeOpen(path, entries); });
+}
+
+// A slider move with the small file open, then with the large one.
+Turns measureMoves(const QString &smallPath, const QString &largePath)
+{
+    Editor small;
+    Editor large;
+    openAndSelect(small, smallPath, SmallEntries);
+    openAndSelect(large, largePath, LargeEntries);
+    return bestOfTurns(
+        MoveRuns, [&] { return small.timeSliderMoves(Moves); }, [&] { return large.timeSliderMoves(Moves); });
+}
+
+double milliseconds(double seconds)
+{
+    return seconds * 1e3;
+}
+
+int runBenchmark()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail(QStringLiteral("no temporary folder: %1").arg(dir.errorString()));
+    const QString largePath = writeColourFile(dir, LargeEntries);
+    const QString smallPath = writeColourFile(dir, SmallEntries);
+
+    progress(QStringLiteral("%1 entries: reading and opening, best of %2 runs").arg(LargeEntries).arg(OpenRuns));
+    const Turns open = measureOpen(largePath, LargeEntries);
+
+    progress(QStringLiteral("slider moves, best of %1 runs of %2").arg(MoveRuns).arg(Moves));
+    const Turns move = measureMoves(smallPath, largePath);
+
+    progress(QStringLiteral("idle for %1 s with %2 entries open").arg(IdleMilliseconds / 1000).arg(LargeEntries));
+    Editor idle;
+    openAndSelect(idle, largePath, LargeEntries);
+    const double idleSeconds = idleProcessorSeconds();
+
+    std::printf("%-58s %10.2f ms\n", qPrintable(QStringLiteral("read %1 entries with the library").arg(LargeEntries)),
+                milliseconds(open.first));
+    std::printf("%-58s %10.2f ms\n", "open them in the editor until the tree shows them", milliseconds(open.second));
+    std::printf("%-58s %10.3f ms\n", qPrintable(QStringLiteral("one slider move, %1 entries open").arg(SmallEntries)),
+                milliseconds(move.first));
+    std::printf("%-58s %10.3f ms\n", qPrintable(QStringLiteral("one slider move, %1 entries open").arg(LargeEntries)),
+                milliseconds(move.second));
+    std::printf("%-58s %10.2f ms\n", qPrintable(QStringLiteral("processor time of the idle editor in %1 s")
+                                                    .arg(IdleMilliseconds / 1000)),
+                milliseconds(idleSeconds));
+    std::printf("Reading and opening: best of %d runs. A slider move, until the tree has repainted "
+                "its swatch: mean of %d moves, best of %d runs. The two figures of each pair took turns.\n",
+                OpenRuns, Moves, MoveRuns);
+    std::printf("open/read=%.2f edit_scale=%.2f idle_cpu_s=%.4f\n", open.second / open.first,
+                move.second / move.first, idleSeconds);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // The figures are the editor's own, without a display's drawing and latency.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installFrenchTranslations();
+    return runBenchmark();
+}
