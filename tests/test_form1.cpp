@@ -1,7 +1,4 @@
-#include "colortablemodel.h"
-#include "form1.h"
-#include "scripteddialogs.h"
-#include "tra.h"
+#include "form1fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -62,40 +59,14 @@ void dropFile(QWidget *target, const QString &path)
 
 }  // namespace
 
-class TestForm1 : public QObject
+class TestForm1 : public Form1Fixture
 {
     Q_OBJECT
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Form1> form;
     std::unique_ptr<QTemporaryDir> dir;
 
-    template<typename T>
-    T *child(const char *name) const
-    {
-        T *found = form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QLineEdit *text(int n) const { return child<QLineEdit>(("Text" + QByteArray::number(n)).constData()); }
-    QSlider *slider(int n) const { return child<QSlider>(("Slider" + QByteArray::number(n)).constData()); }
     QAction *action(const char *name) const { return child<QAction>(name); }
-    QTreeView *tree() const { return child<QTreeView>("TreeView1"); }
-    tra *preview() const { return child<tra>("tra"); }
     QString panel2() const { return child<QLabel>("BarPanel2")->text(); }
-    QStringList texts() const { return {text(1)->text(), text(2)->text(), text(3)->text(), text(4)->text()}; }
-    QStringList valuesOf(int n) const
-    {
-        const ColorTable &t = form->table();
-        return {t.value(ValueList::Rouge, n), t.value(ValueList::Vert, n), t.value(ValueList::Bleu, n),
-                t.value(ValueList::Alpha, n)};
-    }
-    QModelIndex entryIndex(int n) const
-    {
-        return static_cast<ColorTableModel *>(tree()->model())->indexOfEntry(n);
-    }
-
     QString copyFixture(const QString &name, const QString &as = {})
     {
         const QString path = dir->filePath(as.isEmpty() ? name : as);
@@ -108,13 +79,6 @@ class TestForm1 : public QObject
     {
         dialogs.openAnswers << path;
         action("open")->trigger();
-    }
-    void clickEntry(int n)
-    {
-        const QModelIndex index = entryIndex(n);
-        QVERIFY(index.isValid());
-        tree()->scrollTo(index);
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(index).center());
     }
     void typeInto(QLineEdit *field, const QString &typed)
     {

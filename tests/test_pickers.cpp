@@ -1,8 +1,5 @@
-#include "colortablemodel.h"
-#include "form1.h"
+#include "form1fixture.h"
 #include "form7.h"
-#include "scripteddialogs.h"
-#include "tra.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -37,43 +34,13 @@ Form7 *openAboutBox()
 }  // namespace
 
 // The colour dialog, the two palettes and the About box, in the main window.
-class TestPickers : public QObject
+class TestPickers : public Form1Fixture
 {
     Q_OBJECT
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Form1> form;
-
-    template<typename T>
-    T *child(const char *name) const
-    {
-        T *found = form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QLineEdit *text(int n) const { return child<QLineEdit>(("Text" + QByteArray::number(n)).constData()); }
-    QSlider *slider(int n) const { return child<QSlider>(("Slider" + QByteArray::number(n)).constData()); }
-    QTreeView *tree() const { return child<QTreeView>("TreeView1"); }
-    QModelIndex entryIndex(int n) const { return static_cast<ColorTableModel *>(tree()->model())->indexOfEntry(n); }
-
-    QStringList texts() const { return {text(1)->text(), text(2)->text(), text(3)->text(), text(4)->text()}; }
-    QStringList valuesOf(int n) const
-    {
-        const ColorTable &t = form->table();
-        return {t.value(ValueList::Rouge, n), t.value(ValueList::Vert, n), t.value(ValueList::Bleu, n),
-                t.value(ValueList::Alpha, n)};
-    }
     QColor sliderColor() const { return QColor(slider(1)->value(), slider(2)->value(), slider(3)->value()); }
-    QColor previewColor() const { return child<tra>("tra")->backgroundColor(); }
+    QColor previewColor() const { return preview()->backgroundColor(); }
     QColor swatchOf(int n) const { return entryIndex(n).data(Qt::DecorationRole).value<QColor>(); }
-
-    void clickEntry(int n)
-    {
-        const QModelIndex index = entryIndex(n);
-        QVERIFY(index.isValid());
-        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(index).center());
-    }
 
     // Sliders, fields, stored values, swatch and preview all show the same colour, at alpha 40.
     void verifyEverythingShows(const QColor &expected)

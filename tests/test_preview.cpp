@@ -1,7 +1,5 @@
-#include "form1.h"
+#include "form1fixture.h"
 #include "module1.h"
-#include "scripteddialogs.h"
-#include "tra.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,16 +8,11 @@
 #include <cmath>
 #include <memory>
 
-class TestPreview : public QObject
+class TestPreview : public Form1Fixture
 {
     Q_OBJECT
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Form1> form;
-
-    QLineEdit *text(int n) const { return form->findChild<QLineEdit *>("Text" + QString::number(n)); }
-    tra *preview() const { return form->findChild<tra *>(QStringLiteral("tra")); }
-    QLabel *picture1() const { return form->findChild<QLabel *>(QStringLiteral("Picture1")); }
+    QLabel *picture1() const { return child<QLabel>("Picture1"); }
 
     // What the window shows where the sample picture lies.
     QImage shownOverPicture1() const
