@@ -149,21 +149,15 @@ ReadResult readColorFile(const QString &path, ColorTable &table)
         result.error = file.errorString();
         return result;
     }
-    // Mapping the file spares a copy of it; what cannot be mapped is read.
-    QByteArray bytes;
-    QByteArrayView view;
-    if (const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-        view = QByteArrayView(mapped, file.size());
-    } else {
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            result.error = file.errorString();
-            return result;
-        }
-        view = bytes;
+    // Read whole rather than mapped: a file cut short by another program while
+    // mapped would end this one.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
     }
-    result.duplicates = readColorText(view, table);
     file.close();
+    result.duplicates = readColorText(bytes, table);
     table.path = path;
     result.ok = true;
     return result;
