@@ -28,8 +28,8 @@ namespace {
 constexpr int LargeEntries = 100'000;
 constexpr int SmallEntries = 10;
 constexpr int OpenRuns = 15;
-constexpr int Moves = 1'000;
-constexpr int MoveRuns = 5;
+constexpr int Moves = 200;
+constexpr int MoveRuns = 25;
 constexpr int IdleMilliseconds = 10'000;
 constexpr int PaintPatienceMilliseconds = 10'000;
 
