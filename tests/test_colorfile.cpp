@@ -16,15 +16,15 @@ QString dump(const ColorTable &table)
     for (int i = 0; i < table.nodeCount(); ++i) {
         const ColorTable::Node &node = table.node(i);
         if (!node.isEntry()) {
-            out << table.text(i).toString();
+            out << table.text(i);
             continue;
         }
         const int n = node.entryNumber;
         QStringList values;
         for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
             values << table.value(list, n);
-        const QString section = node.parent < 0 ? QStringLiteral("-") : table.text(node.parent).toString();
-        out << table.key(i) + u':' + table.text(i).toString() + u'=' + values.join(u',') + u'@' + section;
+        const QString section = node.parent < 0 ? QStringLiteral("-") : table.text(node.parent);
+        out << table.key(i) + u':' + table.text(i) + u'=' + values.join(u',') + u'@' + section;
     }
     return out.join(QStringLiteral(" | "));
 }
@@ -162,7 +162,7 @@ private slots:
         ColorTable table;
         table.header.clear();
         table.addSection("[A]");
-        table.addEntry("[A]", 0, u" nom");
+        table.addEntry("[A]", 0, " nom");
         for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"}, {ValueList::Vert, "2 "}, {ValueList::Bleu, "3,4"},
                                   {ValueList::Alpha, "\"5"}})
             table.appendValue(list, text);

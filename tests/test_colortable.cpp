@@ -42,11 +42,23 @@ private slots:
         QCOMPARE(table.addSection("[a]"), ColorTable::AddResult::Added);
     }
 
+    // Names are held in the code page; keys are looked up as text.
+    void sectionKeysInTheCodePage()
+    {
+        ColorTable table;
+        table.addSection("[Fen\xeatre]");
+        table.addSection("[?]");
+        QCOMPARE(table.text(0), QString::fromUtf8("[Fenêtre]"));
+        QCOMPARE(table.findNode(QString::fromUtf8("[Fenêtre]")), 0);
+        QCOMPARE(table.findNode(QString::fromUtf8("[中]")), -1);  // never "[?]"
+        QCOMPARE(table.findSection("[?]"), 1);
+    }
+
     void entryUnderMissingSectionIsNotAdded()
     {
         ColorTable table;
         table.addSection("[A]");
-        QCOMPARE(table.addEntry("[B]", 0, u"x"), ColorTable::AddResult::SectionNotFound);
+        QCOMPARE(table.addEntry("[B]", 0, "x"), ColorTable::AddResult::SectionNotFound);
         QCOMPARE(table.nodeCount(), 1);
         QCOMPARE(table.findNode(u"c 0"), -1);
     }
@@ -54,12 +66,12 @@ private slots:
     void treeShapeAndLookups()
     {
         ColorTable table;
-        table.addEntry(QString(), 0, u"avant");
+        table.addEntry("", 0, "avant");
         table.addSection("[A]");
         table.addSection("[B]");
-        table.addEntry("[A]", 1, u"a1");
-        table.addEntry("[B]", 2, u"b1");
-        table.addEntry("[A]", 3, u"a2");
+        table.addEntry("[A]", 1, "a1");
+        table.addEntry("[B]", 2, "b1");
+        table.addEntry("[A]", 3, "a2");
 
         QCOMPARE(table.roots(), (std::vector<int>{0, 1, 2}));
         QCOMPARE(table.children(1), (std::vector<int>{3, 5}));
@@ -73,7 +85,7 @@ private slots:
         QCOMPARE(table.findNode(u"[B]"), 2);
         QCOMPARE(table.findNode(u"[C]"), -1);
         QCOMPARE(table.findNode(u"c 9"), -1);
-        QCOMPARE(table.addEntry("[A]", 3, u"again"), ColorTable::AddResult::DuplicateKey);
+        QCOMPARE(table.addEntry("[A]", 3, "again"), ColorTable::AddResult::DuplicateKey);
     }
 
     void valuesOutOfRangeAreHarmless()
@@ -110,7 +122,7 @@ private slots:
         QCOMPARE(table.path, QString());
         QCOMPARE(table.currentEntry, 0);
         table.addSection("[A]");
-        table.addEntry("[A]", 0, u"x");
+        table.addEntry("[A]", 0, "x");
         table.appendValue(ValueList::Alpha, "1");
         table.header = "#h\r\n";
         table.path = "/tmp/x.ini";

@@ -14,13 +14,13 @@ class TestColorTableModel : public QObject
     static ColorTable sampleTable()
     {
         ColorTable table;
-        table.addEntry(QString(), 0, QStringLiteral("Seule"));
-        table.addSection(QStringLiteral("[Un]"));
-        table.addEntry(QStringLiteral("[Un]"), 1, QStringLiteral("Premier"));
-        table.addSection(QStringLiteral("[Vide]"));
-        table.addSection(QStringLiteral("[Deux]"));
-        table.addEntry(QStringLiteral("[Deux]"), 2, QStringLiteral("Second"));
-        table.addEntry(QStringLiteral("[Un]"), 3, QStringLiteral("Tardif"));
+        table.addEntry("", 0, "Seule");
+        table.addSection("[Un]");
+        table.addEntry("[Un]", 1, "Premier");
+        table.addSection("[Vide]");
+        table.addSection("[Deux]");
+        table.addEntry("[Deux]", 2, "Second");
+        table.addEntry("[Un]", 3, "Tardif");
         const QStringList values[] = {{"1", "2", "3", "4"}, {"300", "abc", "12.5", "0"}, {"0", "0", "255", "9"},
                                       {"7", "8", "9", "10"}};
         for (const QStringList &entry : values) {

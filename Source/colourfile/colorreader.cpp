@@ -68,10 +68,9 @@ private:
     void section(QByteArrayView f)
     {
         completeLatestEntry();
-        const QString name = CodePage::decode(f);
-        if (m_table.addSection(name) == ColorTable::AddResult::DuplicateKey) {
-            m_duplicates += name + lineEnd;
-            m_section = m_table.findNode(name);
+        if (m_table.addSection(f) == ColorTable::AddResult::DuplicateKey) {
+            m_duplicates += CodePage::decode(f) + lineEnd;
+            m_section = m_table.findSection(f);
         } else {
             m_section = m_table.nodeCount() - 1;
         }
@@ -82,7 +81,7 @@ private:
         completeLatestEntry();
         value(ValueList::Rouge, red);
         m_pending = 3;
-        m_table.addEntryAt(m_section, m_nextEntry++, decoded(name));
+        m_table.addEntryAt(m_section, m_nextEntry++, name);
     }
 
     void value(ValueList list, QByteArrayView f)
@@ -91,18 +90,6 @@ private:
             m_table.appendNumber(list, quint8(number));
         else
             m_table.appendValue(list, CodePage::decode(f));
-    }
-
-    // Plain ASCII goes through one reused buffer: no allocation per name.
-    QStringView decoded(QByteArrayView bytes)
-    {
-        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; })) {
-            m_scratch = CodePage::decode(bytes);
-        } else {
-            m_scratch.resize(bytes.size());
-            std::copy(bytes.begin(), bytes.end(), m_scratch.begin());
-        }
-        return m_scratch;
     }
 
     ValueList nextValueList()
@@ -120,7 +107,6 @@ private:
     ColorTable &m_table;
     int m_section = -1;  // position of the section that new entries go under; -1 before any
     QString m_duplicates;
-    QString m_scratch;
     int m_nextEntry = 0;
     int m_pending = 0;  // values the latest entry still lacks
 };

@@ -1,5 +1,7 @@
 #include "colortable.h"
 
+#include "codepage.h"
+
 #include <array>
 
 namespace {
@@ -56,7 +58,7 @@ void ColorTable::clear()
     m_texts.clear();
 }
 
-int ColorTable::appendNode(QStringView text)
+int ColorTable::appendNode(QByteArrayView text)
 {
     Node node;
     node.textOffset = int(m_nodeTexts.size());
@@ -66,7 +68,7 @@ int ColorTable::appendNode(QStringView text)
     return nodeCount() - 1;
 }
 
-ColorTable::AddResult ColorTable::addSection(const QString &name)
+ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
 {
     const size_t hash = qHash(name);
     if (findSection(name, hash) >= 0)
@@ -84,18 +86,18 @@ ColorTable::AddResult ColorTable::addSection(const QString &name)
     return AddResult::Added;
 }
 
-ColorTable::AddResult ColorTable::addEntry(const QString &sectionKey, int entryNumber, QStringView name)
+ColorTable::AddResult ColorTable::addEntry(QByteArrayView sectionKey, int entryNumber, QByteArrayView name)
 {
     int parent = -1;
     if (!sectionKey.isEmpty()) {
-        parent = findSection(sectionKey, qHash(sectionKey));
+        parent = findSection(sectionKey);
         if (parent < 0)
             return AddResult::SectionNotFound;
     }
     return addEntryAt(parent, entryNumber, name);
 }
 
-ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumber, QStringView name)
+ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumber, QByteArrayView name)
 {
     if (entryNumber < 0 || nodeOfEntry(entryNumber) >= 0)
         return AddResult::DuplicateKey;
@@ -118,29 +120,37 @@ ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumbe
 QString ColorTable::key(int position) const
 {
     const Node &n = node(position);
-    return n.isEntry() ? entryKey(n.entryNumber) : text(position).toString();
+    return n.isEntry() ? entryKey(n.entryNumber) : text(position);
 }
 
-QStringView ColorTable::text(int position) const
+QString ColorTable::text(int position) const
+{
+    return CodePage::decode(textBytes(position));
+}
+
+QByteArrayView ColorTable::textBytes(int position) const
 {
     const Node &n = node(position);
-    return QStringView(m_nodeTexts).sliced(n.textOffset, n.textLength);
+    return QByteArrayView(m_nodeTexts).sliced(n.textOffset, n.textLength);
 }
 
 int ColorTable::findNode(QStringView key) const
 {
     if (isEntryKey(key))
         return nodeOfEntry(entryNumber(key));
-    return findSection(key, qHash(key));
+    // A key the code page cannot hold names no section: none could be read from a file.
+    if (!CodePage::unencodableCharacters(key).isEmpty())
+        return -1;
+    return findSection(CodePage::encode(key));
 }
 
-int ColorTable::findSection(QStringView key, size_t hash) const
+int ColorTable::findSection(QByteArrayView key, size_t hash) const
 {
     const int first = m_sections.value(hash, -1);
-    if (first < 0 || text(first) == key)
+    if (first < 0 || textBytes(first) == key)
         return first;
     for (auto [it, end] = m_sectionsSharingAHash.equal_range(hash); it != end; ++it)
-        if (text(it.value()) == key)
+        if (textBytes(it.value()) == key)
             return it.value();
     return -1;
 }

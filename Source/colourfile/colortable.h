@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -43,22 +45,30 @@ public:
     // entry number stay as they are.
     void clear();
 
+    // Names are given as they stand in a colour file: one byte per character in
+    // the file's code page (see CodePage). Nodes come only from files, so their
+    // texts are kept that way, at half the size.
+
     // A section's key and text are its name. Fails with DuplicateKey when a node has that key.
-    AddResult addSection(const QString &name);
+    AddResult addSection(QByteArrayView name);
     // An empty section key adds an entry that stands before any section (a root).
     // A non-empty key that names no section fails with SectionNotFound.
-    AddResult addEntry(const QString &sectionKey, int entryNumber, QStringView name);
+    AddResult addEntry(QByteArrayView sectionKey, int entryNumber, QByteArrayView name);
     // The same under the section node at sectionPosition; -1 for none.
-    AddResult addEntryAt(int sectionPosition, int entryNumber, QStringView name);
+    AddResult addEntryAt(int sectionPosition, int entryNumber, QByteArrayView name);
 
     // Nodes, by position from 0 in the order of adding.
     int nodeCount() const { return int(m_nodes.size()); }
     const Node &node(int position) const { return m_nodes[size_t(position)]; }
     QString key(int position) const;
-    // Section: its header, brackets included; entry: its name. Valid until the next node is added.
-    QStringView text(int position) const;
+    // Section: its header, brackets included; entry: its name.
+    QString text(int position) const;
+    // The same in the code page; valid until the next node is added.
+    QByteArrayView textBytes(int position) const;
     // Position of the node with this key, or -1; never walks the nodes.
     int findNode(QStringView key) const;
+    // Position of the section with this name in the code page, or -1.
+    int findSection(QByteArrayView name) const { return findSection(name, qHash(name)); }
     // Position of the node of entry n, or -1.
     int nodeOfEntry(int entryNumber) const;
 
@@ -108,12 +118,12 @@ private:
     const Codes &codes(ValueList list) const { return m_codes[size_t(list)]; }
     int newCode(const QString &text);
     const QString &textOf(int code) const { return code < 256 ? numberText(code) : m_texts.at(code - 256); }
-    int appendNode(QStringView text);
+    int appendNode(QByteArrayView text);
 
-    QString m_nodeTexts;
+    QByteArray m_nodeTexts;
     std::vector<Node> m_nodes;
     std::vector<int> m_roots;
-    int findSection(QStringView key, size_t hash) const;
+    int findSection(QByteArrayView key, size_t hash) const;
 
     // Sections by the hash of their key, so that the index holds no copy of the
     // texts; keys whose hash is taken already go to the second, rarely used index.

@@ -8,26 +8,31 @@
 
 namespace {
 
-bool isBlank(QChar c)
+// Texts come as characters (values, the header) or as code-page bytes (names).
+template<typename Char>
+bool isBlank(Char c)
 {
     return c == u' ' || c == u'\t';
 }
 
 // A field is quoted only when it would not read back as the same text otherwise:
 // it holds a comma, or starts or ends with a blank, or starts with a quote.
-bool startNeedsQuotes(QStringView text)
+template<typename View>
+bool startNeedsQuotes(View text)
 {
     return !text.isEmpty() && (isBlank(text.front()) || text.front() == u'"');
 }
 
-bool endNeedsQuotes(QStringView text)
+template<typename View>
+bool endNeedsQuotes(View text)
 {
     return !text.isEmpty() && isBlank(text.back());
 }
 
-inline bool hasComma(QStringView text)
+template<typename View>
+bool hasComma(View text)
 {
-    for (QChar c : text)
+    for (auto c : text)
         if (c == u',')
             return true;
     return false;
@@ -45,15 +50,18 @@ public:
         const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
         if (!plain) {
             m_unencodable += CodePage::unencodableCharacters(s);
-            ascii(CodePage::encode(s));
+            raw(CodePage::encode(s));
             return;
         }
         std::transform(s.begin(), s.end(), room(s.size()), [](QChar c) { return char(c.unicode()); });
     }
 
-    void ascii(QByteArrayView s) { std::copy(s.begin(), s.end(), room(s.size())); }
+    // Bytes already in the code page.
+    void raw(QByteArrayView s) { std::copy(s.begin(), s.end(), room(s.size())); }
+    void text(QByteArrayView s) { raw(s); }
 
-    void field(QStringView s)
+    template<typename View>
+    void field(View s)
     {
         const bool quoted = hasComma(s) || startNeedsQuotes(s) || endNeedsQuotes(s);
         quote(quoted);
@@ -62,12 +70,12 @@ public:
     }
 
     // "name=red" is one field.
-    void entryField(QStringView name, QStringView red)
+    void entryField(QByteArrayView name, QStringView red)
     {
         const bool quoted = hasComma(name) || hasComma(red) || startNeedsQuotes(name) || endNeedsQuotes(red);
         quote(quoted);
-        text(name);
-        ascii("=");
+        raw(name);
+        raw("=");
         text(red);
         quote(quoted);
     }
@@ -85,7 +93,7 @@ private:
     void quote(bool quoted)
     {
         if (quoted)
-            ascii("\"");
+            raw("\"");
     }
 
     // Where the next n bytes go; the buffer grows by doubling, and its size is
@@ -104,41 +112,41 @@ private:
     QString m_unencodable;
 };
 
-void appendSectionHeader(FileText &out, QStringView name)
+void appendSectionHeader(FileText &out, QByteArrayView name)
 {
-    out.ascii("\r\n");
+    out.raw("\r\n");
     out.field(name);
-    out.ascii("\r\n");
+    out.raw("\r\n");
 }
 
 void appendEntry(FileText &out, const ColorTable &table, int position)
 {
     const int n = table.node(position).entryNumber;
-    out.entryField(table.text(position), table.valueView(ValueList::Rouge, n));
+    out.entryField(table.textBytes(position), table.valueView(ValueList::Rouge, n));
     for (ValueList list : {ValueList::Vert, ValueList::Bleu, ValueList::Alpha}) {
-        out.ascii(", ");
+        out.raw(", ");
         out.field(table.valueView(list, n));
     }
-    out.ascii("\r\n");
+    out.raw("\r\n");
 }
 
 FileText fileText(const ColorTable &table)
 {
     FileText out(table.header.size() + 2 + qsizetype(table.nodeCount()) * 40);
     out.text(table.header);
-    out.ascii("\r\n");
+    out.raw("\r\n");
     int writtenSection = -1;
     for (int i = 0; i < table.nodeCount(); ++i) {
         const ColorTable::Node &node = table.node(i);
         if (!node.isEntry()) {
-            appendSectionHeader(out, table.text(i));
+            appendSectionHeader(out, table.textBytes(i));
             writtenSection = i;
             continue;
         }
         // An entry read after a repeated header belongs to the first section of
         // that name: it is written under that header again, never under another section.
         if (node.parent >= 0 && node.parent != writtenSection) {
-            appendSectionHeader(out, table.text(node.parent));
+            appendSectionHeader(out, table.textBytes(node.parent));
             writtenSection = node.parent;
         }
         appendEntry(out, table, i);

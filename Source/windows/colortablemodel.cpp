@@ -50,7 +50,7 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
         return {};
     const ColorTable::Node &node = m_table.node(int(index.internalId()));
     if (role == Qt::DisplayRole)
-        return m_table.text(int(index.internalId())).toString();
+        return m_table.text(int(index.internalId()));
     if (role == Qt::DecorationRole && node.isEntry()) {
         using ColorValues::component;
         const int n = node.entryNumber;
