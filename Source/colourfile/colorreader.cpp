@@ -117,8 +117,8 @@ QString readColorText(QByteArrayView bytes, ColorTable &table)
 {
     table.clear();
     table.header.clear();
-    // About one entry per 30 bytes in files this program writes.
-    table.reserve(int(qMin<qsizetype>(bytes.size() / 30, 1 << 24)));
+    // Room for one entry per 24 bytes, a little more than files this program writes hold.
+    table.reserve(int(qMin<qsizetype>(bytes.size() / 24, 1 << 24)));
     Reader reader(table);
     FieldReader fields(bytes);
     while (!fields.atEnd())
