@@ -54,8 +54,8 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DecorationRole && node.isEntry()) {
         using ColorValues::component;
         const int n = node.entryNumber;
-        return QColor(component(m_table.value(ValueList::Rouge, n)), component(m_table.value(ValueList::Vert, n)),
-                      component(m_table.value(ValueList::Bleu, n)));
+        return QColor(component(m_table.valueView(ValueList::Rouge, n)), component(m_table.valueView(ValueList::Vert, n)),
+                      component(m_table.valueView(ValueList::Bleu, n)));
     }
     return {};
 }
