@@ -233,6 +233,53 @@ private slots:
         QCOMPARE(written.readAll(), defaultHeader + "\r\n\r\n[A]\r\n");  // nothing of the longer old text
     }
 
+    // Files are read a piece at a time: a line end that straddles two pieces, or
+    // a line longer than a piece, must read as when the bytes are read whole.
+    void largeFilesReadAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<int>("firstLineLength");
+        const int piece = 1 << 20;
+        QTest::newRow("CR LF across pieces") << QByteArray("\r\n") << piece - 1;
+        QTest::newRow("CR ends a piece") << QByteArray("\r") << piece - 1;
+        QTest::newRow("LF starts a piece") << QByteArray("\n") << piece;
+        QTest::newRow("line over several pieces") << QByteArray("\r\n") << 3 * piece + 7;
+    }
+
+    void largeFilesReadAsWhole()
+    {
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(int, firstLineLength);
+        // An entry whose green, blue and alpha follow on the next line: a stray
+        // empty field between the two lines would shift them.
+        QByteArray bytes = "[Grand]" + lineEnd + "Grand=" + QByteArray(firstLineLength - 6 - 7 - lineEnd.size(), '7')
+            + lineEnd + "2, 3, 4" + lineEnd;
+        for (int n = 0; n < 60000; ++n) {
+            if (n % 10 == 0)
+                bytes += lineEnd + "[Section " + QByteArray::number(n / 10) + "]" + lineEnd;
+            bytes += "Entree" + QByteArray::number(n) + "=1, 22, 133, " + QByteArray::number(n % 256) + lineEnd;
+        }
+        bytes += "[Section 0]" + lineEnd + "fin=9";  // a repeat, and no line end at the very end
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("grand.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        ColorTable whole;
+        const QString duplicates = readColorText(bytes, whole);
+        ColorTable pieces;
+        const ReadResult result = readColorFile(path, pieces);
+        QVERIFY(result.ok);
+        QCOMPARE(result.duplicates, duplicates);
+        QCOMPARE(pieces.header, whole.header);
+        QCOMPARE(pieces.nodeCount(), whole.nodeCount());
+        QCOMPARE(dump(pieces), dump(whole));
+        QCOMPARE(pieces.value(ValueList::Vert, 0), QString("2"));
+    }
+
     void failedReadLeavesTableUntouched_data()
     {
         QTest::addColumn<QString>("name");

@@ -53,6 +53,13 @@ public:
             value(nextValueList(), f);
     }
 
+    void fields(QByteArrayView bytes)
+    {
+        FieldReader reader(bytes);
+        while (!reader.atEnd())
+            field(reader.next());
+    }
+
     void finish() { completeLatestEntry(); }
     QString duplicates() const { return m_duplicates; }
 
@@ -111,18 +118,34 @@ private:
     int m_pending = 0;  // values the latest entry still lacks
 };
 
+// Empties the table's nodes, lists and header, with room for about as many
+// entries as a file of this size holds.
+void prepare(ColorTable &table, qsizetype fileSize)
+{
+    table.clear();
+    table.header.clear();
+    // One entry per 24 bytes: a little more than files this program writes hold.
+    table.reserve(int(qMin<qsizetype>(fileSize / 24, 1 << 24)));
+}
+
+// Where the complete lines in bytes end: after the last LF, or after the last
+// CR that is not the final byte (it may be the first half of a CR LF).
+qsizetype completeLinesEnd(QByteArrayView bytes)
+{
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < bytes.size()))
+            return i + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 QString readColorText(QByteArrayView bytes, ColorTable &table)
 {
-    table.clear();
-    table.header.clear();
-    // Room for one entry per 24 bytes, a little more than files this program writes hold.
-    table.reserve(int(qMin<qsizetype>(bytes.size() / 24, 1 << 24)));
+    prepare(table, bytes.size());
     Reader reader(table);
-    FieldReader fields(bytes);
-    while (!fields.atEnd())
-        reader.field(fields.next());
+    reader.fields(bytes);
     reader.finish();
     return reader.duplicates();
 }
@@ -135,16 +158,35 @@ ReadResult readColorFile(const QString &path, ColorTable &table)
         result.error = file.errorString();
         return result;
     }
-    // Read whole rather than mapped: a file cut short by another program while
-    // mapped would end this one.
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
+    // The file is read a piece at a time, so that it never stands in memory
+    // whole beside the table; each piece ends with a complete line, as no
+    // field runs past a line end. It goes into a table of its own, which
+    // replaces the one given only once the whole file has been read.
+    ColorTable read;
+    prepare(read, file.size());
+    Reader reader(read);
+    constexpr qsizetype pieceSize = 1 << 20;
+    QByteArray buffer;
+    qsizetype kept = 0;  // the start of a line whose end is still to be read
+    for (bool atEnd = false; !atEnd;) {
+        buffer.resize(kept + pieceSize);
+        const qint64 got = file.read(buffer.data() + kept, pieceSize);
+        if (got < 0) {
+            result.error = file.errorString();
+            return result;
+        }
+        atEnd = got == 0;
+        const QByteArrayView filled = QByteArrayView(buffer).first(kept + got);
+        const qsizetype lines = atEnd ? filled.size() : completeLinesEnd(filled);
+        reader.fields(filled.first(lines));
+        kept = filled.size() - lines;
+        std::copy(filled.begin() + lines, filled.end(), buffer.begin());
     }
-    file.close();
-    result.duplicates = readColorText(bytes, table);
-    table.path = path;
+    reader.finish();
+    result.duplicates = reader.duplicates();
+    read.path = path;
+    read.currentEntry = table.currentEntry;
+    table = std::move(read);
     result.ok = true;
     return result;
 }
