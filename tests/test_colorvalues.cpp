@@ -133,6 +133,29 @@ private slots:
             QCOMPARE(packColor(r, g, b), color);
     }
 
+    // Only texts exactly as the editor writes a component count as one, in text and in file bytes.
+    void plainComponents_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("component");
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("255") << "255" << 255;
+        QTest::newRow("256") << "256" << -1;
+        QTest::newRow("leading zero") << "07" << -1;
+        QTest::newRow("blank") << " 7" << -1;
+        QTest::newRow("sign") << "+7" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("four digits") << "1000" << -1;
+    }
+
+    void plainComponents()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, component);
+        QCOMPARE(plainComponent(text), component);
+        QCOMPARE(plainComponent(QByteArrayView(text.toLatin1())), component);
+    }
+
     void sliderPositionText()
     {
         QCOMPARE(valueText(7), QString("7"));

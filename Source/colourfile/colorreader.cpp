@@ -1,6 +1,7 @@
 #include "colorreader.h"
 
 #include "codepage.h"
+#include "colorvalues.h"
 #include "fieldreader.h"
 
 #include <QFile>
@@ -10,27 +11,6 @@
 namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
-
-// The text "0" to "255" that field is, or -1.
-int smallNumber(QByteArrayView field)
-{
-    const qsizetype size = field.size();
-    if (size < 1 || size > 3 || (size > 1 && field[0] == '0'))
-        return -1;
-    int number = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9')
-            return -1;
-        number = number * 10 + (c - '0');
-    }
-    return number <= 255 ? number : -1;
-}
-
-bool needsQuotes(QStringView text)
-{
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    return text.contains(u',') || (!text.isEmpty() && (blank(text.front()) || blank(text.back())));
-}
 
 // One pass over the fields. Every field is one kind only: a comment, a section
 // header, an entry (split at its first "="), or else a value of the latest
@@ -68,7 +48,7 @@ private:
     {
         // A comment read from quotes keeps them when it needs them to read back the same.
         const QString text = CodePage::decode(f);
-        m_table.header += needsQuotes(text) ? u'"' + text + u'"' : text;
+        m_table.header += FieldRules::needsQuotes(text) ? u'"' + text + u'"' : text;
         m_table.header += lineEnd;
     }
 
@@ -93,7 +73,7 @@ private:
 
     void value(ValueList list, QByteArrayView f)
     {
-        if (const int number = smallNumber(f); number >= 0)
+        if (const int number = ColorValues::plainComponent(f); number >= 0)
             m_table.appendNumber(list, quint8(number));
         else
             m_table.appendValue(list, CodePage::decode(f));

@@ -1,6 +1,7 @@
 #include "colortable.h"
 
 #include "codepage.h"
+#include "colorvalues.h"
 
 #include <array>
 
@@ -14,21 +15,6 @@ const std::array<QString, 256> numberTexts = [] {
         t[size_t(i)] = QString::number(i);
     return t;
 }();
-
-// The number a text stands for when it is exactly one of "0" to "255"; -1 otherwise.
-int canonicalNumber(QStringView text)
-{
-    const qsizetype size = text.size();
-    if (size < 1 || size > 3 || (size > 1 && text[0] == u'0'))
-        return -1;
-    int number = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return -1;
-        number = number * 10 + (c.unicode() - u'0');
-    }
-    return number <= 255 ? number : -1;
-}
 
 }  // namespace
 
@@ -190,7 +176,7 @@ const std::vector<int> &ColorTable::children(int sectionPosition) const
 
 int ColorTable::newCode(const QString &text)
 {
-    const int number = canonicalNumber(text);
+    const int number = ColorValues::plainComponent(text);
     if (number >= 0)
         return number;
     m_texts.append(text);
@@ -218,7 +204,7 @@ bool ColorTable::setValue(ValueList list, int n, const QString &text)
         return false;
     int &code = items[size_t(n)];
     // A text of its own is replaced in place, so that typing does not pile up texts.
-    const int number = canonicalNumber(text);
+    const int number = ColorValues::plainComponent(text);
     if (code < 256) {
         code = newCode(text);
     } else if (number < 0) {

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-
 // The four value lists of a colour table, one per channel.
 enum class ValueList { Rouge, Vert, Bleu, Alpha };
 
@@ -99,7 +98,6 @@ public:
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
 
-
     // Reserves room for about this many entries (a hint for large files).
     void reserve(int entries);
 
@@ -119,11 +117,11 @@ private:
     int newCode(const QString &text);
     const QString &textOf(int code) const { return code < 256 ? numberText(code) : m_texts.at(code - 256); }
     int appendNode(QByteArrayView text);
+    int findSection(QByteArrayView key, size_t hash) const;
 
     QByteArray m_nodeTexts;
     std::vector<Node> m_nodes;
     std::vector<int> m_roots;
-    int findSection(QByteArrayView key, size_t hash) const;
 
     // Sections by the hash of their key, so that the index holds no copy of the
     // texts; keys whose hash is taken already go to the second, rarely used index.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -26,6 +27,12 @@ int packColor(int red, int green, int blue);
 
 // Unpacks a colour number with floor division; -1 gives blue -1, green 255, red 255.
 void SplitColor(qint64 color, int &red, int &green, int &blue);
+
+// The component a text is when it is written exactly as valueText() writes one
+// ("0" to "255": no sign, blank or leading zero); -1 otherwise. The bytes form
+// reads a file's field.
+int plainComponent(QStringView text);
+int plainComponent(QByteArrayView bytes);
 
 // Plain decimal text of a component or slider position.
 QString valueText(int value);

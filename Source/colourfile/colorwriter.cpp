@@ -1,42 +1,13 @@
 #include "colorwriter.h"
 
 #include "codepage.h"
+#include "fieldreader.h"
 
 #include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
-
-// Texts come as characters (values, the header) or as code-page bytes (names).
-template<typename Char>
-bool isBlank(Char c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// A field is quoted only when it would not read back as the same text otherwise:
-// it holds a comma, or starts or ends with a blank, or starts with a quote.
-template<typename View>
-bool startNeedsQuotes(View text)
-{
-    return !text.isEmpty() && (isBlank(text.front()) || text.front() == u'"');
-}
-
-template<typename View>
-bool endNeedsQuotes(View text)
-{
-    return !text.isEmpty() && isBlank(text.back());
-}
-
-template<typename View>
-bool hasComma(View text)
-{
-    for (auto c : text)
-        if (c == u',')
-            return true;
-    return false;
-}
 
 // The encoded file text, built piece by piece; it notes the characters the
 // code page cannot hold (they are written as "?").
@@ -63,7 +34,7 @@ public:
     template<typename View>
     void field(View s)
     {
-        const bool quoted = hasComma(s) || startNeedsQuotes(s) || endNeedsQuotes(s);
+        const bool quoted = FieldRules::needsQuotes(s);
         quote(quoted);
         text(s);
         quote(quoted);
@@ -72,6 +43,7 @@ public:
     // "name=red" is one field.
     void entryField(QByteArrayView name, QStringView red)
     {
+        using namespace FieldRules;
         const bool quoted = hasComma(name) || hasComma(red) || startNeedsQuotes(name) || endNeedsQuotes(red);
         quote(quoted);
         raw(name);

@@ -2,11 +2,6 @@
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 bool isLineEnd(char c)
 {
     return c == '\r' || c == '\n';
@@ -21,7 +16,7 @@ QByteArrayView FieldReader::next()
     m_fieldAfterComma = false;
 
     qsizetype pos = m_pos;
-    while (pos < size && isBlank(data[pos]))
+    while (pos < size && FieldRules::isBlank(data[pos]))
         ++pos;
 
     qsizetype begin = pos;
@@ -38,7 +33,7 @@ QByteArrayView FieldReader::next()
         while (pos < size && data[pos] != ',' && !isLineEnd(data[pos]))
             ++pos;
         end = pos;
-        while (end > begin && isBlank(data[end - 1]))
+        while (end > begin && FieldRules::isBlank(data[end - 1]))
             --end;
     }
 

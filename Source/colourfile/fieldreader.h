@@ -25,3 +25,43 @@ private:
     qsizetype m_pos = 0;
     bool m_fieldAfterComma = false;  // a comma was read: one more field follows, possibly empty
 };
+
+// The other way round: whether a text must be written in quotes to read back as
+// the same field. It must when it holds a comma, starts or ends with a blank,
+// or starts with a quote. Texts come as characters or as code-page bytes.
+namespace FieldRules {
+
+template<typename Char>
+bool isBlank(Char c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+template<typename View>
+bool startNeedsQuotes(View text)
+{
+    return !text.isEmpty() && (isBlank(text.front()) || text.front() == u'"');
+}
+
+template<typename View>
+bool endNeedsQuotes(View text)
+{
+    return !text.isEmpty() && isBlank(text.back());
+}
+
+template<typename View>
+bool hasComma(View text)
+{
+    for (auto c : text)
+        if (c == u',')
+            return true;
+    return false;
+}
+
+template<typename View>
+bool needsQuotes(View text)
+{
+    return hasComma(text) || startNeedsQuotes(text) || endNeedsQuotes(text);
+}
+
+}  // namespace FieldRules

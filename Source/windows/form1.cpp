@@ -508,7 +508,7 @@ void Form1::SelectEntry(const QModelIndex &index)
 
 void Form1::setSliderFromValue(Channel channel, int entryNumber)
 {
-    m_sliders[channel]->setValue(ColorValues::component(m_table.value(valueListOf(channel), entryNumber)));
+    m_sliders[channel]->setValue(ColorValues::component(m_table.valueView(valueListOf(channel), entryNumber)));
 }
 
 // An entry whose alpha is not above 0 has none: its alpha controls are
@@ -546,7 +546,7 @@ void Form1::storeValue(Channel channel, const QString &text)
 {
     const int n = m_table.currentEntry;
     const ValueList list = valueListOf(channel);
-    if (m_table.value(list, n) == text || !m_table.setValue(list, n, text))
+    if (m_table.valueView(list, n) == text || !m_table.setValue(list, n, text))
         return;
     setWindowModified(true);
     m_model->entryValuesChanged(n);
