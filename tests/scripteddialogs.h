@@ -17,6 +17,7 @@ public:
         QString title;
         QString text;
         bool waitCursor = false;  // whether the wait cursor was up while it showed
+        QString details;
     };
 
     QStringList openAnswers;
@@ -50,9 +51,10 @@ public:
         return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
     }
 
-    void message(QWidget *, MessageKind kind, const QString &title, const QString &text) override
+    void message(QWidget *, MessageKind kind, const QString &title, const QString &text,
+                 const QString &details = QString()) override
     {
-        messages << Shown{kind, title, text, waitCursorUp()};
+        messages << Shown{kind, title, text, waitCursorUp(), details};
     }
 
     SaveChoice askSave(QWidget *, const QString &title, const QString &text) override

@@ -92,8 +92,8 @@ private slots:
                                                              << "[a=b] | c 0:x=1,2,3,4@[a=b]" << "" << "";
         QTest::newRow("several = split at the first")
             << QByteArray("[A]\r\nx=1=2, 3, 4, 5\r\n") << "[A] | c 0:x=1=2,3,4,5@[A]" << "" << "";
-        QTest::newRow("comment among values takes no value slot")
-            << QByteArray("[A]\r\nx=1, #c, 3, 4, 5\r\n") << "[A] | c 0:x=1,3,4,5@[A]" << "#c\r\n" << "";
+        QTest::newRow("# field on an entry's line is a value")
+            << QByteArray("[A]\r\nx=1, #c, 3, 4, 5\r\n") << "[A] | c 0:x=1,#c,3,4@[A]" << "" << "";
         QTest::newRow("name with a comma") << QByteArray("[A]\r\nna,me=1, 2, 3, 4\r\n")
                                            << "[A] | c 0:me=1,2,3,4@[A]" << "" << "";
         QTest::newRow("entries before any section are kept")
@@ -166,7 +166,8 @@ private slots:
         for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"}, {ValueList::Vert, "2 "}, {ValueList::Bleu, "3,4"},
                                   {ValueList::Alpha, "\"5"}})
             table.appendValue(list, text);
-        QCOMPARE(colorFileBytes(table), QByteArray("\r\n\r\n[A]\r\n\" nom= 1\", \"2 \", \"3,4\", \"\"5\"\r\n"));
+        // A text that starts with a quote cannot be stored: the quote is left out.
+        QCOMPARE(colorFileBytes(table), QByteArray("\r\n\r\n[A]\r\n\" nom= 1\", \"2 \", \"3,4\", 5\r\n"));
     }
 
     void writesHeaderAsHeld_data()

@@ -35,7 +35,10 @@ private slots:
         QTest::newRow("after closing quote skipped") << QByteArray("\"ab\"cd,e") << L{"ab", "e"};
         QTest::newRow("unclosed quote ends at line end") << QByteArray("\"ab,cd\r\nef,gh") << L{"ab,cd", "ef", "gh"};
         QTest::newRow("quote inside unquoted kept") << QByteArray("a\"b,c") << L{"a\"b", "c"};
-        QTest::newRow("comment ends at comma") << QByteArray("# a, b\r\n") << L{"# a", "b"};
+        QTest::newRow("comment line runs to its end") << QByteArray("# a, \"b\" \r\nc") << L{"# a, \"b\" ", "c"};
+        QTest::newRow("comment line keeps its leading blanks") << QByteArray(" \t# a,b\r\n") << L{" \t# a,b"};
+        QTest::newRow("# after the first field ends at a comma") << QByteArray("a, #b, c\r\n") << L{"a", "#b", "c"};
+        QTest::newRow("quoted # line is a quoted field") << QByteArray("\"# a, b\" c, d") << L{"# a, b", "d"};
         QTest::newRow("blank line is an empty field") << QByteArray("  \r\n") << L{""};
         QTest::newRow("high bytes pass") << QByteArray("\x81\xe9\xff=1") << L{"\x81\xe9\xff=1"};
     }

@@ -358,7 +358,7 @@ private slots:
         clickEntry(0);  // alpha 40
         clickEntry(1);  // abc, 300, 12.5, -5
 
-        QCOMPARE(texts(), QStringList({"0", "255", "12", "255"}));
+        QCOMPARE(texts(), QStringList({"abc", "300", "12.5", "255"}));
         QVERIFY(!text(4)->isEnabled());
         QCOMPARE(valuesOf(1).value(3), QStringLiteral("-5"));
         QCOMPARE(preview()->backgroundColor(), QColor(0, 255, 12));

@@ -2,53 +2,122 @@
 
 #include "codepage.h"
 #include "colorvalues.h"
+#include "colorwriter.h"
 #include "fieldreader.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
+const QByteArray byteOrderMark = "\xEF\xBB\xBF";
+constexpr auto fileHash = QCryptographicHash::Sha1;
 
-// One pass over the fields. Every field is one kind only: a comment, a section
-// header, an entry (split at its first "="), or else a value of the latest
-// entry while that entry still lacks values; values an entry never got are
-// held as empty texts, so entry n's values stay item n of all four lists.
+// The header text of a comment field: a comment line as it stands, a quoted
+// comment in quotes when it needs them to read back the same.
+QString commentText(QByteArrayView field, bool quoted)
+{
+    const QString text = CodePage::decode(field);
+    return quoted && FieldRules::needsQuotes(text) ? u'"' + text + u'"' : text;
+}
+
+// A line's start, fit for a message: controls and NULs become U+FFFD.
+QString shownLine(QByteArrayView line)
+{
+    constexpr qsizetype shownLength = 60;
+    QString text = CodePage::decode(line.first(qMin(line.size(), shownLength)));
+    for (QChar &c : text)
+        if (c.unicode() < 0x20)
+            c = QChar::ReplacementCharacter;
+    return line.size() > shownLength ? text + u'\u2026' : text;
+}
+
+// One pass over the fields. On an entry's line, the three fields after the
+// entry field are its green, blue and alpha values whatever they hold. Every
+// other field is one kind only: a comment, a section header, an entry (split
+// at its first "="), or else a value of the latest entry while that entry
+// still lacks values; values an entry never got are held as empty texts, so
+// entry n's values stay item n of all four lists. It also notes the lines
+// whose text a save would lose.
 class Reader
 {
 public:
-    explicit Reader(ColorTable &table) : m_table(table) {}
+    explicit Reader(ColorTable &table) : m_table(table), m_hash(fileHash) {}
 
-    void field(QByteArrayView f)
+    void fields(QByteArrayView bytes)
     {
-        if (f.startsWith('#'))
-            comment(f);
+        m_hash.addData(bytes);
+        if (!m_started && !bytes.isEmpty()) {
+            m_started = true;
+            // A UTF-8 byte-order mark says nothing the file's code page does not.
+            if (bytes.startsWith(byteOrderMark))
+                bytes = bytes.sliced(byteOrderMark.size());
+        }
+        FieldReader reader(bytes);
+        while (!reader.atEnd()) {
+            const QByteArrayView f = reader.next();
+            if (reader.startsLine())
+                startLine();
+            if (reader.skippedText() || f.contains('\0'))
+                losesText(reader);
+            if (!field(f, reader.quoted()))
+                losesText(reader);
+        }
+    }
+
+    void finish() { completeLatestEntry(); }
+    QString duplicates() const { return m_duplicates; }
+
+    // Call after finish().
+    SaveChanges changes()
+    {
+        m_changes.rewritten = m_changes.linesLosingText > 0
+            || QCryptographicHash::hash(colorFileBytes(m_table), fileHash) != m_hash.result();
+        return m_changes;
+    }
+
+private:
+    // False when the field is of no kind and holds text, which is lost.
+    bool field(QByteArrayView f, bool quoted)
+    {
+        if (m_onEntryLine && m_pending > 0)
+            value(nextValueList(), f);
+        else if (f.startsWith('#'))
+            comment(f, quoted);
         else if (f.startsWith('['))
             section(f);
         else if (const char *eq = std::find(f.begin(), f.end(), '='); eq != f.end())
             entry(QByteArrayView(f.begin(), eq), QByteArrayView(eq + 1, f.end()));
         else if (m_pending > 0)
             value(nextValueList(), f);
+        else
+            return f.isEmpty();
+        return true;
     }
 
-    void fields(QByteArrayView bytes)
+    void startLine()
     {
-        FieldReader reader(bytes);
-        while (!reader.atEnd())
-            field(reader.next());
+        ++m_line;
+        m_lineLosesText = false;
+        m_onEntryLine = false;
     }
 
-    void finish() { completeLatestEntry(); }
-    QString duplicates() const { return m_duplicates; }
-
-private:
-    void comment(QByteArrayView f)
+    void losesText(const FieldReader &reader)
     {
-        // A comment read from quotes keeps them when it needs them to read back the same.
-        const QString text = CodePage::decode(f);
-        m_table.header += FieldRules::needsQuotes(text) ? u'"' + text + u'"' : text;
+        if (m_lineLosesText)
+            return;
+        m_lineLosesText = true;
+        if (++m_changes.linesLosingText <= SaveChanges::shownLines)
+            m_changes.firstLinesLosingText.append({m_line, shownLine(reader.line())});
+    }
+
+    void comment(QByteArrayView f, bool quoted)
+    {
+        m_table.header += commentText(f, quoted);
         m_table.header += lineEnd;
     }
 
@@ -68,6 +137,7 @@ private:
         completeLatestEntry();
         value(ValueList::Rouge, red);
         m_pending = 3;
+        m_onEntryLine = true;
         m_table.addEntryAt(m_section, m_nextEntry++, name);
     }
 
@@ -96,6 +166,13 @@ private:
     QString m_duplicates;
     int m_nextEntry = 0;
     int m_pending = 0;  // values the latest entry still lacks
+    bool m_onEntryLine = false;  // the latest entry field stands on the line being read
+
+    QCryptographicHash m_hash;  // of the bytes read, to tell whether a save writes them back
+    bool m_started = false;
+    qint64 m_line = 0;
+    bool m_lineLosesText = false;
+    SaveChanges m_changes;
 };
 
 // Empties the table's nodes, lists and header, with room for about as many
@@ -121,12 +198,14 @@ qsizetype completeLinesEnd(QByteArrayView bytes)
 
 }  // namespace
 
-QString readColorText(QByteArrayView bytes, ColorTable &table)
+QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *changes)
 {
     prepare(table, bytes.size());
     Reader reader(table);
     reader.fields(bytes);
     reader.finish();
+    if (changes)
+        *changes = reader.changes();
     return reader.duplicates();
 }
 
@@ -164,9 +243,52 @@ ReadResult readColorFile(const QString &path, ColorTable &table)
     }
     reader.finish();
     result.duplicates = reader.duplicates();
+    result.changes = reader.changes();
     read.path = path;
     read.currentEntry = table.currentEntry;
     table = std::move(read);
     result.ok = true;
     return result;
+}
+
+namespace {
+
+// The header's lines, without their line ends; a final line end starts no line.
+QStringList headerLines(const QString &header)
+{
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = header.split(lineEnds);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Whether the line, alone, reads as a comment holding exactly the line. Its
+// characters are taken as the code page writes them: what it cannot hold is
+// asked about before a save.
+bool readsBackAsComment(const QString &line)
+{
+    const QByteArray bytes = CodePage::encode(line);
+    FieldReader reader(bytes);
+    if (reader.atEnd())
+        return false;
+    const QByteArrayView field = reader.next();
+    return field.startsWith('#') && reader.atEnd() && commentText(field, reader.quoted()) == CodePage::decode(bytes);
+}
+
+}  // namespace
+
+QStringList headerLinesNotReadBack(const QString &header)
+{
+    QStringList lines = headerLines(header);
+    lines.removeIf(readsBackAsComment);
+    return lines;
+}
+
+QString headerReadingBack(const QString &header)
+{
+    QString fixed;
+    for (const QString &line : headerLines(header))
+        fixed += (readsBackAsComment(line) ? line : u'#' + line) + lineEnd;
+    return fixed;
 }

@@ -40,16 +40,24 @@ public:
         quote(quoted);
     }
 
-    // "name=red" is one field.
+    // A value the rules cannot store whole is written as the part of it that
+    // reads back, so that it never moves the fields and lines that follow.
+    void value(QStringView s)
+    {
+        if (FieldRules::readsBackWhole(s))
+            field(s);
+        else
+            field(QStringView(FieldRules::storablePart(s)));
+    }
+
+    // "name=red" is one field. Names are written as read.
     void entryField(QByteArrayView name, QStringView red)
     {
         using namespace FieldRules;
-        const bool quoted = hasComma(name) || hasComma(red) || startNeedsQuotes(name) || endNeedsQuotes(red);
-        quote(quoted);
-        raw(name);
-        raw("=");
-        text(red);
-        quote(quoted);
+        if (breaksLine(red) || (entryNeedsQuotes(name, red) && hasQuote(red)))
+            writeEntryField(name, storablePart(red, CodePage::decode(name) + u'='));
+        else
+            writeEntryField(name, red);
     }
 
     QByteArrayView bytes() const { return QByteArrayView(m_bytes).first(m_size); }
@@ -62,6 +70,22 @@ public:
     QString unencodable() const { return CodePage::unencodableCharacters(m_unencodable); }
 
 private:
+    static bool entryNeedsQuotes(QByteArrayView name, QStringView red)
+    {
+        using namespace FieldRules;
+        return hasComma(name) || hasComma(red) || startNeedsQuotes(name) || endNeedsQuotes(red);
+    }
+
+    void writeEntryField(QByteArrayView name, QStringView red)
+    {
+        const bool quoted = entryNeedsQuotes(name, red);
+        quote(quoted);
+        raw(name);
+        raw("=");
+        text(red);
+        quote(quoted);
+    }
+
     void quote(bool quoted)
     {
         if (quoted)
@@ -97,7 +121,7 @@ void appendEntry(FileText &out, const ColorTable &table, int position)
     out.entryField(table.textBytes(position), table.valueView(ValueList::Rouge, n));
     for (ValueList list : {ValueList::Vert, ValueList::Bleu, ValueList::Alpha}) {
         out.raw(", ");
-        out.field(table.valueView(list, n));
+        out.value(table.valueView(list, n));
     }
     out.raw("\r\n");
 }
@@ -127,6 +151,15 @@ FileText fileText(const ColorTable &table)
 }
 
 }  // namespace
+
+bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView text)
+{
+    if (list != ValueList::Rouge)
+        return FieldRules::isStorableField(text);
+    const int node = table.nodeOfEntry(n);
+    const QString name = node >= 0 ? table.text(node) : QString();
+    return FieldRules::isStorableField(QString(name + u'=' + text.toString()));
+}
 
 QString unencodableCharacters(const ColorTable &table)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
+#include <QStringView>
 
 // Splits the bytes of a colour file into fields:
 // - a field ends at a comma or a line end (CR LF, a lone LF or a lone CR);
@@ -9,8 +11,12 @@
 //   the line end when there is none; what follows the closing quote up to the
 //   next comma or line end is skipped;
 // - an empty line yields one empty field; the last field may end at the end of
-//   the bytes without a line end.
-// Fields are views into the bytes given, which must outlive the reader.
+//   the bytes without a line end;
+// - a comment line, one whose first character after blanks is an unquoted "#",
+//   is one field from its first byte to its line end, commas, quotes and
+//   blanks included, so that a comment comes back whole.
+// Fields are views into the bytes given, which must outlive the reader. The
+// bytes start at the start of a line.
 class FieldReader
 {
 public:
@@ -20,16 +26,34 @@ public:
     // The next field; call only while !atEnd().
     QByteArrayView next();
 
+    // About the field next() gave last: whether it is the first of its line,
+    // and whether text other than blanks after its closing quote was skipped.
+    bool startsLine() const { return m_startsLine; }
+    bool quoted() const { return m_quoted; }
+    bool skippedText() const { return m_skippedText; }
+    // The whole line of that field, without its line end.
+    QByteArrayView line() const;
+
 private:
+    qsizetype lineEnd(qsizetype pos) const;
+    qsizetype unquotedEnd(qsizetype pos) const;
+    void passDelimiter(qsizetype pos);
+
     QByteArrayView m_bytes;
     qsizetype m_pos = 0;
+    qsizetype m_lineStart = 0;
+    bool m_atLineStart = true;
     bool m_fieldAfterComma = false;  // a comma was read: one more field follows, possibly empty
+    bool m_startsLine = false;
+    bool m_quoted = false;
+    bool m_skippedText = false;
 };
 
 // The other way round: whether a text must be written in quotes to read back as
 // the same field. It must when it holds a comma, starts or ends with a blank,
 // or starts with a quote. Texts come as characters or as code-page bytes.
 namespace FieldRules {
+
 
 template<typename Char>
 bool isBlank(Char c)
@@ -63,5 +87,41 @@ bool needsQuotes(View text)
 {
     return hasComma(text) || startNeedsQuotes(text) || endNeedsQuotes(text);
 }
+
+// Whether a text written as one field, quoted where needsQuotes() says so,
+// reads back as the same text: it holds no line end and no NUL (which is no
+// text), and a text that must be quoted holds no quote. A field after the first
+// of its line reads as it is whatever its first character, so this is the rule
+// for values; red stands in the entry field, after "name=".
+template<typename View>
+bool breaksLine(View text)
+{
+    for (auto c : text)
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            return true;
+    return false;
+}
+
+template<typename View>
+bool hasQuote(View text)
+{
+    for (auto c : text)
+        if (c == u'"')
+            return true;
+    return false;
+}
+
+template<typename View>
+bool readsBackWhole(View text)
+{
+    return !breaksLine(text) && !(needsQuotes(text) && hasQuote(text));
+}
+
+// The same, and every character is in the code page.
+bool isStorableField(QStringView text);
+
+// What of a text reads back whole when written after the text before in one
+// field: line ends and NULs are left out, and quotes too when the field must be quoted.
+QString storablePart(QStringView text, QStringView before = {});
 
 }  // namespace FieldRules

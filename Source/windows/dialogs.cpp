@@ -46,9 +46,11 @@ std::optional<QColor> StandardDialogs::color(QWidget *parent, const QColor &init
     return chosen;
 }
 
-void StandardDialogs::message(QWidget *parent, MessageKind kind, const QString &title, const QString &text)
+void StandardDialogs::message(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+                              const QString &details)
 {
     QMessageBox box(iconOf(kind), title, shownText(text), QMessageBox::Ok, parent);
+    box.setDetailedText(shownText(details));
     box.exec();
 }
 

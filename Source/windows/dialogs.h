@@ -23,8 +23,10 @@ public:
     // The chosen colour, or nothing when the user cancelled.
     virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
 
-    // A box with an OK button only. Lines of text may end with CR LF.
-    virtual void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text) = 0;
+    // A box with an OK button only. Lines of text may end with CR LF. Details,
+    // when given, are shown on demand below the text, where long lists fit.
+    virtual void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+                         const QString &details = QString()) = 0;
     // Save, do not save, or cancel the action that would drop unsaved changes.
     virtual SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) = 0;
     // True to go on, false to cancel.
@@ -38,7 +40,8 @@ public:
     QString openFile(QWidget *parent, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &filter, const QString &presetName) override;
     std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
-    void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text) override;
+    void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+                 const QString &details = QString()) override;
     SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) override;
     bool askGoOn(QWidget *parent, const QString &title, const QString &text) override;
 };

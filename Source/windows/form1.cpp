@@ -27,10 +27,14 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTreeView>
+#include <QValidator>
+
+#include <functional>
 
 namespace {
 
@@ -105,6 +109,35 @@ DropKind dropKindOf(const QString &path, bool onPicture1)
     if (onPicture1 && !QImageReader::imageFormat(path).isEmpty())
         return DropKind::Picture;
     return DropKind::None;
+}
+
+// Refuses a keystroke or paste that would make a value text one that a save
+// cannot store.
+class StorableValueValidator : public QValidator
+{
+public:
+    StorableValueValidator(std::function<bool(QStringView)> storable, QObject *parent)
+        : QValidator(parent), m_storable(std::move(storable))
+    {
+    }
+
+    State validate(QString &input, int &) const override { return m_storable(input) ? Acceptable : Invalid; }
+
+private:
+    std::function<bool(QStringView)> m_storable;
+};
+
+// The first lines of a list, then how many more there are; each line ends in CR LF.
+QString firstLines(const QStringList &lines, qsizetype more = 0)
+{
+    constexpr qsizetype shown = 10;
+    QString text;
+    for (const QString &line : lines.first(qMin(lines.size(), shown)))
+        text += line + QLatin1String("\r\n");
+    more += qMax<qsizetype>(0, lines.size() - shown);
+    if (more > 0)
+        text += QStringLiteral("… et %1 de plus\r\n").arg(QLocale(QLocale::French).toString(more));
+    return text;
 }
 
 // The wait cursor for as long as the guard lives, whichever way the scope is left.
@@ -231,6 +264,11 @@ void Form1::buildColorFrame(QWidget *client)
                            ("Text" + number).constData(), twips(3015, tops[channel], 960, 285));
         text->setAlignment(Qt::AlignCenter);
         connect(text, &QLineEdit::textChanged, this, [this, channel] { textChange(channel); });
+        text->setValidator(new StorableValueValidator(
+            [this, channel](QStringView typed) {
+                return isStorableValue(m_table, valueListOf(channel), m_table.currentEntry, typed);
+            },
+            text));
         m_texts[size_t(channel)] = text;
 
         auto *slider = place(new QSlider(Qt::Horizontal, m_colorFrame), ("Slider" + number).constData(),
@@ -398,9 +436,37 @@ bool Form1::openFile(const QString &path)
     showFileInStatusBar();
     pathChanged();
     if (!result.duplicates.isEmpty())
-        showMessage(CommonDialog::MessageKind::Information,
-                    QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + result.duplicates);
+        showDuplicates(result.duplicates);
+    tellSaveChanges(result.changes);
     return true;
+}
+
+// The first repeated headers, and all of them in the box's details.
+void Form1::showDuplicates(const QString &duplicates)
+{
+    const QStringList headers = duplicates.split(QLatin1String("\r\n"), Qt::SkipEmptyParts);
+    const QString text = QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + firstLines(headers);
+    showMessage(CommonDialog::MessageKind::Information, text, headers.size() > 10 ? duplicates : QString());
+}
+
+// Text a save would lose is told in a message; a file that a save would only
+// write in this program's layout is noted in the status bar.
+void Form1::tellSaveChanges(const SaveChanges &changes)
+{
+    if (changes.linesLosingText == 0) {
+        if (changes.rewritten)
+            m_fileStatus->setText(m_fileStatus->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
+        return;
+    }
+    QStringList lines;
+    for (const SaveChanges::Line &line : changes.firstLinesLosingText)
+        lines << QStringLiteral("ligne %1 : %2").arg(line.number).arg(line.text);
+    const QString count = changes.linesLosingText == 1
+        ? QStringLiteral("Une ligne du fichier contient du texte qui")
+        : QStringLiteral("%1 lignes du fichier contiennent du texte qui").arg(changes.linesLosingText);
+    showMessage(CommonDialog::MessageKind::Warning,
+                count + QStringLiteral(" ne sera pas lu ni enregistré : un enregistrement le perdra.\r\n")
+                    + firstLines(lines, changes.linesLosingText - lines.size()));
 }
 
 bool Form1::saveCommand()
@@ -430,6 +496,8 @@ bool Form1::saveasCommand()
 // Writes the table to its path; on failure the file and the document stay as they were.
 bool Form1::writeTable()
 {
+    if (!headerReadsBack())
+        return false;
     const QString lost = unencodableCharacters(m_table);
     if (!lost.isEmpty()
         && !m_dialogs.askGoOn(this, programName,
@@ -449,6 +517,25 @@ bool Form1::writeTable()
     }
     setWindowModified(false);
     showFileInStatusBar();
+    return true;
+}
+
+// Header lines that a save would not give back as they are: the user puts
+// "#" in front of them or cancels the save.
+bool Form1::headerReadsBack()
+{
+    QStringList lines = headerLinesNotReadBack(m_table.header);
+    if (lines.isEmpty())
+        return true;
+    for (QString &line : lines)
+        line = QStringLiteral("« %1 »").arg(line);
+    if (!m_dialogs.askGoOn(this, programName,
+                           QStringLiteral("Ces lignes du commentaire ne commencent pas par « # » et ne seraient pas "
+                                          "relues comme commentaire :\r\n%1Mettre « # » devant ces lignes et "
+                                          "enregistrer ?")
+                               .arg(firstLines(lines))))
+        return false;
+    m_header->setPlainText(shownHeader(headerReadingBack(m_table.header)));
     return true;
 }
 
@@ -485,9 +572,9 @@ void Form1::pathChanged()
     m_saveas->setEnabled(hasPath);
 }
 
-void Form1::showMessage(CommonDialog::MessageKind kind, const QString &text)
+void Form1::showMessage(CommonDialog::MessageKind kind, const QString &text, const QString &details)
 {
-    m_dialogs.message(this, kind, programName, text);
+    m_dialogs.message(this, kind, programName, text, details);
 }
 
 // ---- Colour editing --------------------------------------------------------
@@ -502,8 +589,19 @@ void Form1::SelectEntry(const QModelIndex &index)
     setSliderFromValue(Green, n);
     setSliderFromValue(Blue, n);
     loadAlpha(n);
-    for (int channel = Red; channel < ChannelCount; ++channel)
-        sliderScroll(channel);
+    showStoredTexts(n);
+}
+
+// The fields show the entry's texts as stored, and an opaque 255 where it has
+// no alpha; showing them stores nothing.
+void Form1::showStoredTexts(int entryNumber)
+{
+    const QScopedValueRollback showing(m_showingEntry, true);
+    for (int channel = Red; channel < ChannelCount; ++channel) {
+        const bool stored = channel != Alpha || m_texts[Alpha]->isEnabled();
+        m_texts[size_t(channel)]->setText(stored ? m_table.value(valueListOf(channel), entryNumber)
+                                                 : ColorValues::valueText(255));
+    }
 }
 
 void Form1::setSliderFromValue(Channel channel, int entryNumber)
@@ -546,7 +644,7 @@ void Form1::storeValue(Channel channel, const QString &text)
 {
     const int n = m_table.currentEntry;
     const ValueList list = valueListOf(channel);
-    if (m_table.valueView(list, n) == text || !m_table.setValue(list, n, text))
+    if (m_showingEntry || m_table.valueView(list, n) == text || !m_table.setValue(list, n, text))
         return;
     setWindowModified(true);
     m_model->entryValuesChanged(n);

@@ -8,6 +8,7 @@
 #include <array>
 
 class ColorTableModel;
+struct SaveChanges;
 class QAction;
 class QGroupBox;
 class QImage;
@@ -70,6 +71,9 @@ private:
     bool saveCommand();
     bool saveasCommand();
     bool writeTable();
+    bool headerReadsBack();
+    void showDuplicates(const QString &duplicates);
+    void tellSaveChanges(const SaveChanges &changes);
     bool keepUnsavedChanges();
     void showFileInStatusBar();
     void pathChanged();
@@ -79,6 +83,7 @@ private:
     void SelectEntry(const QModelIndex &index);
     void setSliderFromValue(Channel channel, int entryNumber);
     void loadAlpha(int entryNumber);
+    void showStoredTexts(int entryNumber);
     void sliderScroll(int channel);
     void textChange(int channel);
     void headerChange();
@@ -87,12 +92,13 @@ private:
     void winCommand();
     void aboutCommand();
 
-    void showMessage(CommonDialog::MessageKind kind, const QString &text);
+    void showMessage(CommonDialog::MessageKind kind, const QString &text, const QString &details = QString());
 
     CommonDialog &m_dialogs;
     ColorTable m_table;
     ColorTableModel *m_model = nullptr;
     bool m_centred = false;
+    bool m_showingEntry = false;  // the fields are being loaded from the table, not edited
 
     QAction *m_save = nullptr;
     QAction *m_saveas = nullptr;
