@@ -1,15 +1,23 @@
 // libFuzzer target: any bytes, read as a colour file, must leave the value
 // lists aligned with the entries, and once a table has been saved, reading the
-// saved bytes and saving again must give the same bytes.
+// saved bytes and saving again must give the same bytes. Edits the editor would
+// let in (values the storable-value rule accepts, a header the header rule has
+// made readable) must come back from a save and a reading as they were, and
+// what opening says a save would change must be true.
 
 #include "colorreader.h"
 #include "colortable.h"
 #include "colorwriter.h"
 
+#include "codepage.h"
+
+#include <QRegularExpression>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,16 +56,146 @@ void checkInvariant(const ColorTable &table, const char *stage)
         violation(stage, QStringLiteral("%1 entries read but %2 items in each value list").arg(entries).arg(listLength));
 }
 
+QString percentEncoded(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toPercentEncoding(" \r\n=,[]#\""));
+}
+
+// A text of up to 15 bytes of the input from offset on, read as the code page
+// or, for odd offsets, as UTF-8 (so that characters the code page lacks come too).
+QString inputText(QByteArrayView input, qsizetype offset)
+{
+    if (input.isEmpty())
+        return QString();
+    offset %= input.size();
+    const QByteArrayView piece = input.sliced(offset, qMin(input.size() - offset, qsizetype(uchar(input[offset]) % 16)));
+    return offset % 2 ? QString::fromUtf8(piece) : CodePage::decode(piece);
+}
+
+struct Edit
+{
+    ValueList list;
+    int entry;
+    QString text;
+};
+
+// Value edits taken from the input: those the rule accepts are made in the
+// table, the first one it refuses is handed back.
+std::optional<Edit> editValues(QByteArrayView input, ColorTable &table)
+{
+    std::optional<Edit> refused;
+    const int entries = table.valueCount(ValueList::Rouge);
+    for (int i = 0; entries > 0 && i < 32; ++i) {
+        const Edit edit{ValueList(i % 4), (i * 7) % entries, inputText(input, qsizetype(i) * 131 + input.size() / 3)};
+        if (isStorableValue(table, edit.list, edit.entry, edit.text))
+            table.setValue(edit.list, edit.entry, edit.text);
+        else if (!refused)
+            refused = edit;
+    }
+    return refused;
+}
+
+// A header line taken from the input, put in front of the header, which the
+// header rule then makes readable.
+void editHeader(QByteArrayView input, ColorTable &table)
+{
+    // Characters the code page lacks become "?" once the user agrees.
+    const QString line = CodePage::decode(CodePage::encode(inputText(input, input.size() / 2)));
+    table.header = line + QStringLiteral("\r\n") + table.header;
+    if (!headerLinesNotReadBack(table.header).isEmpty())
+        table.header = headerReadingBack(table.header);
+    if (const QStringList lines = headerLinesNotReadBack(table.header); !lines.isEmpty())
+        violation("the header rule", QStringLiteral("lines still not read back: %1").arg(lines.join(u'|')));
+}
+
+// The header as a reading gives it back: lines end in CR LF, the last one too.
+QString headerAsRead(QString header)
+{
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    header.replace(lineEnds, QStringLiteral("\r\n"));
+    if (!header.isEmpty() && !header.endsWith(u'\n'))
+        header += QStringLiteral("\r\n");
+    return header;
+}
+
+void compareTables(const ColorTable &saved, const ColorTable &read)
+{
+    const char *stage = "reading what was saved";
+    if (read.header != headerAsRead(saved.header))
+        violation(stage, QStringLiteral("header \"%1\" came back as \"%2\"").arg(saved.header, read.header));
+    if (read.nodeCount() != saved.nodeCount())
+        violation(stage, QStringLiteral("%1 nodes came back as %2").arg(saved.nodeCount()).arg(read.nodeCount()));
+    for (int i = 0; i < saved.nodeCount(); ++i)
+        if (read.key(i) != saved.key(i) || read.text(i) != saved.text(i) || read.node(i).parent != saved.node(i).parent)
+            violation(stage, QStringLiteral("node %1 \"%2\" came back as \"%3\"").arg(i).arg(saved.text(i), read.text(i)));
+    for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+        if (read.values(list) != saved.values(list))
+            violation(stage, QStringLiteral("list %1 \"%2\" came back as \"%3\"")
+                                 .arg(int(list)).arg(saved.values(list).join(u'|'), read.values(list).join(u'|')));
+}
+
+// A refused value, stored all the same, does not come back as it was.
+void checkRefused(const ColorTable &table, const Edit &edit)
+{
+    ColorTable forced = table;
+    forced.setValue(edit.list, edit.entry, edit.text);
+    ColorTable read;
+    readColorText(colorFileBytes(forced), read);
+    if (read.value(edit.list, edit.entry) == edit.text && read.nodeCount() == forced.nodeCount())
+        violation("storing a refused value", QStringLiteral("\"%1\" came back whole").arg(edit.text));
+}
+
+// Bytes that are more than layout: what no save may drop unless opening said so.
+std::vector<qint64> textBytes(QByteArrayView bytes)
+{
+    std::vector<qint64> counts(256, 0);
+    for (char c : bytes)
+        if (!QByteArrayView(" \t\r\n,\"").contains(c))
+            ++counts[uchar(c)];
+    return counts;
+}
+
+// Opening's account of a save: no change means the same bytes; no line losing
+// text means every byte of text is still there.
+void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteArray &saved)
+{
+    if (changes.rewritten == (saved == input))
+        violation("telling what a save changes", QStringLiteral("said %1 for\n%2\nsaved as\n%3")
+                                                     .arg(changes.rewritten ? "rewritten" : "the same")
+                                                     .arg(percentEncoded(input.toByteArray()), percentEncoded(saved)));
+    if (changes.linesLosingText > 0)
+        return;
+    const QByteArrayView text = input.startsWith("\xEF\xBB\xBF") ? input.sliced(3) : input;
+    const std::vector<qint64> before = textBytes(text), after = textBytes(saved);
+    for (int b = 0; b < 256; ++b)
+        if (after[size_t(b)] < before[size_t(b)])
+            violation("telling what a save changes", QStringLiteral("byte %1 lost without a word from\n%2\nsaved as\n%3")
+                                                         .arg(b).arg(percentEncoded(input.toByteArray()), percentEncoded(saved)));
+}
+
+void checkEditsReadBack(QByteArrayView input, ColorTable &table)
+{
+    const std::optional<Edit> refused = editValues(input, table);
+    editHeader(input, table);
+    ColorTable read;
+    readColorText(colorFileBytes(table), read);
+    compareTables(table, read);
+    if (refused)
+        checkRefused(table, *refused);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     ColorTable table;
-    readColorText(input, table);
+    SaveChanges changes;
+    readColorText(input, table, &changes);
     checkInvariant(table, "reading the input");
 
     const QByteArray saved = colorFileBytes(table);
+    checkChanges(input, changes, saved);
     ColorTable reread;
     readColorText(saved, reread);
     checkInvariant(reread, "reading the saved bytes");
@@ -65,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray savedAgain = colorFileBytes(reread);
     if (savedAgain != saved)
         violation("saving again", QStringLiteral("the bytes changed:\n--- first save\n%1\n--- second save\n%2")
-                                      .arg(QString::fromLatin1(saved.toPercentEncoding(" \r\n=,[]#\"")),
-                                           QString::fromLatin1(savedAgain.toPercentEncoding(" \r\n=,[]#\""))));
+                                      .arg(percentEncoded(saved), percentEncoded(savedAgain)));
+    checkEditsReadBack(input, table);
     return 0;
 }

@@ -25,6 +25,12 @@ QString commentText(QByteArrayView field, bool quoted)
     return quoted && FieldRules::needsQuotes(text) ? u'"' + text + u'"' : text;
 }
 
+// A comment line, or a field after the first of its line that starts with "#".
+bool isComment(QByteArrayView field, const FieldReader &reader)
+{
+    return reader.commentLine() || field.startsWith('#');
+}
+
 // A line's start, fit for a message: controls and NULs become U+FFFD.
 QString shownLine(QByteArrayView line)
 {
@@ -59,12 +65,17 @@ public:
         }
         FieldReader reader(bytes);
         while (!reader.atEnd()) {
-            const QByteArrayView f = reader.next();
+            QByteArrayView f = reader.next();
             if (reader.startsLine())
                 startLine();
-            if (reader.skippedText() || f.contains('\0'))
+            if (reader.skippedText())
                 losesText(reader);
-            if (!field(f, reader.quoted()))
+            // NUL is no text: a field holding one reads as an empty field, and its line is reported.
+            if (f.contains('\0')) {
+                losesText(reader);
+                f = QByteArrayView();
+            }
+            if (!field(f, reader))
                 losesText(reader);
         }
     }
@@ -82,12 +93,12 @@ public:
 
 private:
     // False when the field is of no kind and holds text, which is lost.
-    bool field(QByteArrayView f, bool quoted)
+    bool field(QByteArrayView f, const FieldReader &reader)
     {
         if (m_onEntryLine && m_pending > 0)
             value(nextValueList(), f);
-        else if (f.startsWith('#'))
-            comment(f, quoted);
+        else if (isComment(f, reader))
+            comment(f, reader.quoted());
         else if (f.startsWith('['))
             section(f);
         else if (const char *eq = std::find(f.begin(), f.end(), '='); eq != f.end())
@@ -270,10 +281,10 @@ bool readsBackAsComment(const QString &line)
 {
     const QByteArray bytes = CodePage::encode(line);
     FieldReader reader(bytes);
-    if (reader.atEnd())
+    if (reader.atEnd() || bytes.contains('\0'))
         return false;
     const QByteArrayView field = reader.next();
-    return field.startsWith('#') && reader.atEnd() && commentText(field, reader.quoted()) == CodePage::decode(bytes);
+    return isComment(field, reader) && reader.atEnd() && commentText(field, reader.quoted()) == CodePage::decode(bytes);
 }
 
 }  // namespace
@@ -288,7 +299,11 @@ QStringList headerLinesNotReadBack(const QString &header)
 QString headerReadingBack(const QString &header)
 {
     QString fixed;
-    for (const QString &line : headerLines(header))
-        fixed += (readsBackAsComment(line) ? line : u'#' + line) + lineEnd;
+    for (QString line : headerLines(header)) {
+        line.remove(QChar(0));
+        if (!readsBackAsComment(line))
+            line.prepend(u'#');
+        fixed += line + lineEnd;
+    }
     return fixed;
 }

@@ -8,7 +8,8 @@
 
 // What saving a table just read would change in its file. A line loses text
 // when reading ignores some of it (a field of no kind, a value beyond the fourth,
-// text after a closing quote) or it holds a NUL byte, which is no text. Other
+// text after a closing quote, a field holding a NUL byte, which is no text and
+// reads as an empty field). Other
 // differences are this program's layout: CR LF line ends, blanks, empty lines,
 // missing values written as empty ones, comments gathered at the top.
 struct SaveChanges
@@ -46,5 +47,6 @@ QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *chan
 // are: lines that are no comment line, such as empty ones or ones without a "#"
 // in front. Lines end at CR LF, CR or LF, as in a file.
 QStringList headerLinesNotReadBack(const QString &header);
-// The header with "#" put in front of those lines, its lines ending in CR LF.
+// The header with "#" put in front of those lines (and NULs, which reading
+// leaves out, left out of them), its lines ending in CR LF.
 QString headerReadingBack(const QString &header);

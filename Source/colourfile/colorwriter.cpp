@@ -158,7 +158,7 @@ bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView
         return FieldRules::isStorableField(text);
     const int node = table.nodeOfEntry(n);
     const QString name = node >= 0 ? table.text(node) : QString();
-    return FieldRules::isStorableField(QString(name + u'=' + text.toString()));
+    return FieldRules::isStorableField(text, QString(name + u'='));
 }
 
 QString unencodableCharacters(const ColorTable &table)

@@ -10,7 +10,7 @@
 // its characters are in the code page. Red shares its field with the entry's name.
 // The writer writes a value it cannot store as the part of it that reads back
 // (line ends, NULs and quotes that would end a quoted field left out); the
-// editor never lets such a value in, and reading never gives one but for NULs.
+// editor never lets such a value in, and reading never gives one.
 bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView text);
 
 // Characters of the table's texts that the code page cannot hold; see CodePage.

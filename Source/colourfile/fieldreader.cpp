@@ -50,7 +50,8 @@ QByteArrayView FieldReader::next()
     qsizetype end = pos;
     m_quoted = pos < size && data[pos] == '"';
     m_skippedText = false;
-    if (m_startsLine && pos < size && data[pos] == '#') {
+    m_commentLine = m_startsLine && pos < size && data[pos] == '#';
+    if (m_commentLine) {
         begin = m_lineStart;
         end = pos = lineEnd(pos);
     } else if (m_quoted) {
@@ -88,16 +89,18 @@ void FieldReader::passDelimiter(qsizetype pos)
     m_pos = pos;
 }
 
-bool FieldRules::isStorableField(QStringView text)
+bool FieldRules::isStorableField(QStringView text, QStringView before)
 {
-    return readsBackWhole(text) && CodePage::unencodableCharacters(text).isEmpty();
+    const QString field = before.toString() + text.toString();
+    return !breaksLine(text) && !(needsQuotes(field) && hasQuote(field))
+        && CodePage::unencodableCharacters(text).isEmpty();
 }
 
 QString FieldRules::storablePart(QStringView text, QStringView before)
 {
     QString kept = text.toString();
     kept.removeIf([](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
-    if (needsQuotes(before.toString() + kept))
+    if (needsQuotes(QString(before.toString() + kept)))
         kept.remove(u'"');
     return kept;
 }

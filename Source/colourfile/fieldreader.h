@@ -29,6 +29,7 @@ public:
     // About the field next() gave last: whether it is the first of its line,
     // and whether text other than blanks after its closing quote was skipped.
     bool startsLine() const { return m_startsLine; }
+    bool commentLine() const { return m_commentLine; }
     bool quoted() const { return m_quoted; }
     bool skippedText() const { return m_skippedText; }
     // The whole line of that field, without its line end.
@@ -45,6 +46,7 @@ private:
     bool m_atLineStart = true;
     bool m_fieldAfterComma = false;  // a comma was read: one more field follows, possibly empty
     bool m_startsLine = false;
+    bool m_commentLine = false;
     bool m_quoted = false;
     bool m_skippedText = false;
 };
@@ -117,8 +119,10 @@ bool readsBackWhole(View text)
     return !breaksLine(text) && !(needsQuotes(text) && hasQuote(text));
 }
 
-// The same, and every character is in the code page.
-bool isStorableField(QStringView text);
+// Whether a text written after the text before in one field (red after
+// "name=") reads back whole and as the same text: it reads back whole and
+// every character of it is in the code page.
+bool isStorableField(QStringView text, QStringView before = {});
 
 // What of a text reads back whole when written after the text before in one
 // field: line ends and NULs are left out, and quotes too when the field must be quoted.
