@@ -178,6 +178,7 @@ private slots:
             << QByteArray("\r\n\r\n[A]\r\nx=1, \"2\" deux, 3, 4\r\n") << L{4} << true;
         QTest::newRow("text beside a section") << QByteArray("\r\n\r\n[A] ancien\r\n[B], b\r\n") << L{4} << true;
         QTest::newRow("NUL bytes") << own + QByteArray("y=1\0, 2, 3, 4\r\n", 15) << L{6} << true;
+        QTest::newRow("NUL in a comment line") << QByteArray("# a\0\r\n", 6) + own << L{1} << true;
         QTest::newRow("prose") << QByteArray("Lisez-moi\r\n\r\nCe fichier, voyez-vous\r\n") << L{1, 3} << true;
         QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0 \0h\0\r\0\n\0[\0A\0]\0", 18) << L{1, 2, 3} << true;
         QTest::newRow("many lines") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n") << L{1, 2, 3, 4, 5, 6, 7} << true;
@@ -197,6 +198,7 @@ private slots:
             shown << line.number;
         QCOMPARE(shown, losing.first(qMin(losing.size(), qsizetype(SaveChanges::shownLines))));
         QCOMPARE(changes.rewritten, rewritten);
+        QCOMPARE(table.header.contains(QChar(0)), false);
     }
 
     void lostLinesAreShownReadably()

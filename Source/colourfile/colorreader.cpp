@@ -26,9 +26,9 @@ QString commentText(QByteArrayView field, bool quoted)
 }
 
 // A comment line, or a field after the first of its line that starts with "#".
-bool isComment(QByteArrayView field, const FieldReader &reader)
+bool isComment(QByteArrayView field, bool commentLine)
 {
-    return reader.commentLine() || field.startsWith('#');
+    return commentLine || field.startsWith('#');
 }
 
 // A line's start, fit for a message: controls and NULs become U+FFFD.
@@ -66,6 +66,7 @@ public:
         FieldReader reader(bytes);
         while (!reader.atEnd()) {
             QByteArrayView f = reader.next();
+            bool commentLine = reader.commentLine();
             if (reader.startsLine())
                 startLine();
             if (reader.skippedText())
@@ -74,8 +75,9 @@ public:
             if (f.contains('\0')) {
                 losesText(reader);
                 f = QByteArrayView();
+                commentLine = false;
             }
-            if (!field(f, reader))
+            if (!field(f, commentLine, reader.quoted()))
                 losesText(reader);
         }
     }
@@ -93,12 +95,12 @@ public:
 
 private:
     // False when the field is of no kind and holds text, which is lost.
-    bool field(QByteArrayView f, const FieldReader &reader)
+    bool field(QByteArrayView f, bool commentLine, bool quoted)
     {
         if (m_onEntryLine && m_pending > 0)
             value(nextValueList(), f);
-        else if (isComment(f, reader))
-            comment(f, reader.quoted());
+        else if (isComment(f, commentLine))
+            comment(f, quoted);
         else if (f.startsWith('['))
             section(f);
         else if (const char *eq = std::find(f.begin(), f.end(), '='); eq != f.end())
@@ -284,7 +286,7 @@ bool readsBackAsComment(const QString &line)
     if (reader.atEnd() || bytes.contains('\0'))
         return false;
     const QByteArrayView field = reader.next();
-    return isComment(field, reader) && reader.atEnd() && commentText(field, reader.quoted()) == CodePage::decode(bytes);
+    return isComment(field, reader.commentLine()) && reader.atEnd() && commentText(field, reader.quoted()) == CodePage::decode(bytes);
 }
 
 }  // namespace
