@@ -156,8 +156,9 @@ std::vector<qint64> textBytes(QByteArrayView bytes)
 }
 
 // Opening's account of a save: no change means the same bytes; no line losing
-// text means every byte of text is still there.
-void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteArray &saved)
+// text means every byte of text is still there, but for repeated section
+// headers, which the duplicates message names.
+void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteArray &saved, const QString &duplicates)
 {
     if (changes.rewritten == (saved == input))
         violation("telling what a save changes", QStringLiteral("said %1 for\n%2\nsaved as\n%3")
@@ -167,8 +168,9 @@ void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteA
         return;
     const QByteArrayView text = input.startsWith("\xEF\xBB\xBF") ? input.sliced(3) : input;
     const std::vector<qint64> before = textBytes(text), after = textBytes(saved);
+    const std::vector<qint64> told = textBytes(CodePage::encode(duplicates));
     for (int b = 0; b < 256; ++b)
-        if (after[size_t(b)] < before[size_t(b)])
+        if (after[size_t(b)] + told[size_t(b)] < before[size_t(b)])
             violation("telling what a save changes", QStringLiteral("byte %1 lost without a word from\n%2\nsaved as\n%3")
                                                          .arg(b).arg(percentEncoded(input.toByteArray()), percentEncoded(saved)));
 }
@@ -191,11 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     ColorTable table;
     SaveChanges changes;
-    readColorText(input, table, &changes);
+    const QString duplicates = readColorText(input, table, &changes);
     checkInvariant(table, "reading the input");
 
     const QByteArray saved = colorFileBytes(table);
-    checkChanges(input, changes, saved);
+    checkChanges(input, changes, saved, duplicates);
     ColorTable reread;
     readColorText(saved, reread);
     checkInvariant(reread, "reading the saved bytes");

@@ -5,8 +5,8 @@
 #include "colorwriter.h"
 #include "fieldreader.h"
 
-#include <QCryptographicHash>
 #include <QFile>
+#include <QHashFunctions>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,7 +15,40 @@ namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 const QByteArray byteOrderMark = "\xEF\xBB\xBF";
-constexpr auto fileHash = QCryptographicHash::Sha1;
+
+// A hash of a stream of bytes that does not depend on how the stream is cut
+// into pieces: whole blocks are hashed, each seeded with the hash before it.
+class StreamHash
+{
+public:
+    void add(QByteArrayView bytes)
+    {
+        m_size += bytes.size();
+        while (!bytes.isEmpty()) {
+            if (m_filled == 0 && bytes.size() >= blockSize) {
+                m_hash = qHash(bytes.first(blockSize), m_hash);
+                bytes = bytes.sliced(blockSize);
+                continue;
+            }
+            const qsizetype n = qMin(bytes.size(), blockSize - m_filled);
+            std::copy_n(bytes.data(), n, m_block.data() + m_filled);
+            bytes = bytes.sliced(n);
+            if ((m_filled += n) == blockSize) {
+                m_hash = qHash(QByteArrayView(m_block), m_hash);
+                m_filled = 0;
+            }
+        }
+    }
+
+    size_t result() const { return qHash(m_size, qHash(QByteArrayView(m_block).first(m_filled), m_hash)); }
+
+private:
+    static constexpr qsizetype blockSize = 1 << 16;
+    QByteArray m_block = QByteArray(blockSize, Qt::Uninitialized);
+    qsizetype m_filled = 0;
+    qint64 m_size = 0;
+    size_t m_hash = 0;
+};
 
 // The header text of a comment field: a comment line as it stands, a quoted
 // comment in quotes when it needs them to read back the same.
@@ -52,11 +85,11 @@ QString shownLine(QByteArrayView line)
 class Reader
 {
 public:
-    explicit Reader(ColorTable &table) : m_table(table), m_hash(fileHash) {}
+    explicit Reader(ColorTable &table) : m_table(table) {}
 
     void fields(QByteArrayView bytes)
     {
-        m_hash.addData(bytes);
+        m_hash.add(bytes);
         if (!m_started && !bytes.isEmpty()) {
             m_started = true;
             // A UTF-8 byte-order mark says nothing the file's code page does not.
@@ -85,11 +118,17 @@ public:
     void finish() { completeLatestEntry(); }
     QString duplicates() const { return m_duplicates; }
 
-    // Call after finish().
+    // Call after finish(). The bytes a save would write are compared with the
+    // file's by their hash, so that the file need not be kept or read again.
     SaveChanges changes()
     {
-        m_changes.rewritten = m_changes.linesLosingText > 0
-            || QCryptographicHash::hash(colorFileBytes(m_table), fileHash) != m_hash.result();
+        if (m_changes.linesLosingText > 0) {
+            m_changes.rewritten = true;
+        } else {
+            StreamHash saved;
+            saved.add(colorFileBytes(m_table));
+            m_changes.rewritten = saved.result() != m_hash.result();
+        }
         return m_changes;
     }
 
@@ -181,7 +220,7 @@ private:
     int m_pending = 0;  // values the latest entry still lacks
     bool m_onEntryLine = false;  // the latest entry field stands on the line being read
 
-    QCryptographicHash m_hash;  // of the bytes read, to tell whether a save writes them back
+    StreamHash m_hash;  // of the bytes read, to tell whether a save writes them back
     bool m_started = false;
     qint64 m_line = 0;
     bool m_lineLosesText = false;
