@@ -127,14 +127,17 @@ private:
     std::function<bool(QStringView)> m_storable;
 };
 
-// The first lines of a list, then how many more there are; each line ends in CR LF.
+// Lists in messages show this many lines, so that the box fits the screen.
+constexpr qsizetype shownListLines = 10;
+
+// The first lines of a list, then how many more there are (more counts lines
+// not even in the list); each line ends in CR LF.
 QString firstLines(const QStringList &lines, qsizetype more = 0)
 {
-    constexpr qsizetype shown = 10;
     QString text;
-    for (const QString &line : lines.first(qMin(lines.size(), shown)))
+    for (const QString &line : lines.first(qMin(lines.size(), shownListLines)))
         text += line + QLatin1String("\r\n");
-    more += qMax<qsizetype>(0, lines.size() - shown);
+    more += qMax<qsizetype>(0, lines.size() - shownListLines);
     if (more > 0)
         text += QStringLiteral("… et %1 de plus\r\n").arg(QLocale(QLocale::French).toString(more));
     return text;
@@ -446,7 +449,8 @@ void Form1::showDuplicates(const QString &duplicates)
 {
     const QStringList headers = duplicates.split(QLatin1String("\r\n"), Qt::SkipEmptyParts);
     const QString text = QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + firstLines(headers);
-    showMessage(CommonDialog::MessageKind::Information, text, headers.size() > 10 ? duplicates : QString());
+    showMessage(CommonDialog::MessageKind::Information, text,
+                headers.size() > shownListLines ? duplicates : QString());
 }
 
 // Text a save would lose is told in a message; a file that a save would only
@@ -460,7 +464,7 @@ void Form1::tellSaveChanges(const SaveChanges &changes)
     }
     QStringList lines;
     for (const SaveChanges::Line &line : changes.firstLinesLosingText)
-        lines << QStringLiteral("ligne %1 : %2").arg(line.number).arg(line.text);
+        lines << QStringLiteral("ligne %1 : %2").arg(QString::number(line.number), line.text);
     const QString count = changes.linesLosingText == 1
         ? QStringLiteral("Une ligne du fichier contient du texte qui")
         : QStringLiteral("%1 lignes du fichier contiennent du texte qui").arg(changes.linesLosingText);
