@@ -198,18 +198,22 @@ QString reason(int error)
 
 InputFile::InputFile(const QString &path)
 {
-    // Non-blocking, so that a FIFO without a writer cannot hold the open.
-    m_fd = ::open(nativeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (m_fd < 0) {
-        m_error = reason(errno);
-        return;
-    }
+    const QByteArray name = nativeName(path);
     struct stat st;
-    const bool known = ::fstat(m_fd, &st) == 0;
+    // Looked at first, so that no device or socket is even opened; opened
+    // non-blocking, so that a FIFO put in the file's place meanwhile cannot hold the open.
+    bool known = ::stat(name.constData(), &st) == 0;
+    if (!known || S_ISREG(st.st_mode)) {
+        m_fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0) {
+            m_error = reason(errno);
+            return;
+        }
+        known = ::fstat(m_fd, &st) == 0;
+    }
     if (!known || !S_ISREG(st.st_mode)) {
         m_error = known ? notRegular(st.st_mode) : reason(errno);
-        ::close(m_fd);
-        m_fd = -1;
+        close();
         return;
     }
     m_stamp = stampFrom(st);
@@ -217,8 +221,14 @@ InputFile::InputFile(const QString &path)
 
 InputFile::~InputFile()
 {
+    close();
+}
+
+void InputFile::close()
+{
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
 }
 
 qint64 InputFile::read(char *to, qint64 n)
@@ -249,6 +259,9 @@ StoreResult store(const QString &path, QByteArrayView bytes)
     const bool exists = ::stat(nativeName(path).constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return failed(notRegular(old.st_mode));
+    // A file this process may not write is not replaced behind its back either.
+    if (exists && faccessat(AT_FDCWD, nativeName(path).constData(), W_OK, AT_EACCESS) != 0)
+        return failed(reason(errno));
     StoreResult result{true, {}, {}};
     if (exists && rewritesInPlace(path, old)) {
         result = storeInPlace(path, bytes, old);

@@ -47,6 +47,8 @@ public:
     qint64 read(char *to, qint64 n);
 
 private:
+    void close();
+
     int m_fd = -1;
     QString m_error;
     Stamp m_stamp;
