@@ -2,6 +2,7 @@
 
 #include "colortable.h"
 #include "dialogs.h"
+#include "diskfile.h"
 
 #include <QMainWindow>
 
@@ -70,6 +71,7 @@ private:
     bool saveCommand();
     bool saveasCommand();
     bool writeTable();
+    bool mayOverwrite();
     bool keepUnsavedChanges();
     void showFileInStatusBar();
     void pathChanged();
@@ -91,6 +93,12 @@ private:
 
     CommonDialog &m_dialogs;
     ColorTable m_table;
+    // The file as this window last read or wrote it, to tell changes made by another program.
+    struct
+    {
+        QString path;
+        DiskFile::Stamp stamp;
+    } m_onDisk;
     ColorTableModel *m_model = nullptr;
     bool m_centred = false;
 
