@@ -8,8 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +50,31 @@ public:
 
 private:
     bool m_switched;
+};
+
+// Should opening a FIFO wait for a writer, a writer comes after a while and
+// goes, so that a test of that fault fails instead of hanging.
+class FifoWriterLater
+{
+public:
+    explicit FifoWriterLater(const QString &fifo)
+        : m_thread([this, name = QFile::encodeName(fifo)] {
+            for (int tenths = 0; tenths < 200 && !m_done; ++tenths)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!m_done)
+                ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+        })
+    {
+    }
+    ~FifoWriterLater()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
 };
 
 }  // namespace
@@ -180,7 +209,10 @@ private slots:
         const QString path = openAndEdit();
         const QString fifo = dir->filePath(QStringLiteral("tube.ini"));
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QVERIFY(!form->openFile(fifo));
+        {
+            const FifoWriterLater writer(fifo);
+            QVERIFY(!form->openFile(fifo));
+        }
 
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("n'est pas un fichier ordinaire")));
