@@ -30,12 +30,16 @@ Stamp stampFrom(const struct stat &st)
 
 QString notRegular(mode_t mode)
 {
-    const char *kind = S_ISFIFO(mode) ? "un tube nommé (FIFO)"
-        : S_ISDIR(mode)               ? "un dossier"
-        : S_ISSOCK(mode)              ? "une socket"
-        : S_ISCHR(mode) || S_ISBLK(mode) ? "un périphérique"
-                                         : "un objet spécial";
-    return QStringLiteral("Ce n'est pas un fichier ordinaire, mais %1.").arg(QString::fromUtf8(kind));
+    QString kind = QStringLiteral("un objet spécial");
+    if (S_ISFIFO(mode))
+        kind = QStringLiteral("un tube nommé (FIFO)");
+    else if (S_ISDIR(mode))
+        kind = QStringLiteral("un dossier");
+    else if (S_ISSOCK(mode))
+        kind = QStringLiteral("une socket");
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        kind = QStringLiteral("un périphérique");
+    return QStringLiteral("Ce n'est pas un fichier ordinaire, mais %1.").arg(kind);
 }
 
 // The error of the last failed call, or of a Qt call that left errno alone.
@@ -49,8 +53,8 @@ bool inGroup(gid_t group)
     if (group == getegid())
         return true;
     std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
-    const int count = getgroups(int(groups.size()), groups.data());
-    return std::find(groups.begin(), groups.begin() + std::max(count, 0), group) != groups.begin() + std::max(count, 0);
+    groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
 // Whether this process may give a new file the old one's owner and group.
