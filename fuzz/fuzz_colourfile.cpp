@@ -3,15 +3,18 @@
 // saved bytes and saving again must give the same bytes. Edits the editor would
 // let in (values the storable-value rule accepts, a header the header rule has
 // made readable) must come back from a save and a reading as they were, and
-// what opening says a save would change must be true.
+// what opening says a save would change must be true. Saves and readings
+// through files on disk give the same as in memory.
 
+#include "codepage.h"
 #include "colorreader.h"
 #include "colortable.h"
 #include "colorwriter.h"
 
-#include "codepage.h"
-
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -186,6 +189,55 @@ void checkEditsReadBack(QByteArrayView input, ColorTable &table)
         checkRefused(table, *refused);
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder for the files of every run; in memory where the system offers one,
+// since every save waits for the disk.
+const QTemporaryDir &workFolder()
+{
+    static const QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                          ? QStringLiteral("/dev/shm/kelvra-fuzz-XXXXXX")
+                                          : QDir::tempPath() + QStringLiteral("/kelvra-fuzz-XXXXXX"));
+    return folder;
+}
+
+// The input as a file: it reads as the same table as in memory, the table
+// written to a file holds exactly the bytes the writer builds, and that file
+// reads back to the same bytes.
+void checkThroughFiles(QByteArrayView input)
+{
+    const QString inputPath = workFolder().filePath(QStringLiteral("entree.ini"));
+    const QString savedPath = workFolder().filePath(QStringLiteral("sortie.ini"));
+    QFile inputFile(inputPath);
+    if (!inputFile.open(QIODevice::WriteOnly) || inputFile.write(input.data(), input.size()) != input.size()
+        || !inputFile.flush())
+        violation("writing the input file", inputFile.errorString());
+    inputFile.close();
+
+    ColorTable fromFile;
+    if (const ReadResult read = readColorFile(inputPath, fromFile); !read.ok)
+        violation("reading the input file", read.error);
+    checkInvariant(fromFile, "reading the input file");
+    ColorTable inMemory;
+    readColorText(input, inMemory);
+    const QByteArray expected = colorFileBytes(inMemory);
+    fromFile.path = savedPath;
+    if (const WriteResult written = writeColorFile(fromFile, Unencodable::Replace); !written.ok)
+        violation("writing the file", written.error);
+    if (fileBytes(savedPath) != expected)
+        violation("writing the file", QStringLiteral("the file differs from the text of the table read in memory"));
+
+    ColorTable reread;
+    if (const ReadResult read = readColorFile(savedPath, reread); !read.ok)
+        violation("reading the written file", read.error);
+    if (colorFileBytes(reread) != expected)
+        violation("reading the written file", QStringLiteral("saving it again gives other bytes"));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -207,5 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         violation("saving again", QStringLiteral("the bytes changed:\n--- first save\n%1\n--- second save\n%2")
                                       .arg(percentEncoded(saved), percentEncoded(savedAgain)));
     checkEditsReadBack(input, table);
+
+    checkThroughFiles(input);
     return 0;
 }

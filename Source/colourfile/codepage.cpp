@@ -37,7 +37,8 @@ QStringView characterAt(QStringView text, qsizetype i)
 // The characters the code page holds are exactly those its 256 bytes decode to.
 bool encodable(QStringView character)
 {
-    static const QString held = [] {
+    // The decoder's result refers to its input: it becomes a QString while all still lives.
+    static const QString held = []() -> QString {
         QByteArray all(256, '\0');
         for (int b = 0; b < 256; ++b)
             all[b] = char(b);

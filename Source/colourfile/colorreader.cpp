@@ -3,13 +3,14 @@
 #include "codepage.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
+#include "diskfile.h"
 #include "fieldreader.h"
 
-#include <QFile>
 #include <QHashFunctions>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -238,14 +239,42 @@ void prepare(ColorTable &table, qsizetype fileSize)
 }
 
 // Where the complete lines in bytes end: after the last LF, or after the last
-// CR that is not the final byte (it may be the first half of a CR LF).
-qsizetype completeLinesEnd(QByteArrayView bytes)
+// CR that is not the final byte (it may be the first half of a CR LF). Only
+// the bytes from "from" on are new; none before from - 1 can end a line.
+qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
 {
-    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+    for (qsizetype i = bytes.size() - 1; i >= qMax<qsizetype>(from - 1, 0); --i) {
         if (bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < bytes.size()))
             return i + 1;
     }
     return 0;
+}
+
+// Gives the file to the reader a piece at a time, so that it never stands in
+// memory whole beside the table; each piece ends with a complete line, as no
+// field runs past a line end. A line longer than a piece grows the buffer in
+// place: neither searched again nor moved until its end has been read.
+bool readPieces(DiskFile::InputFile &file, Reader &reader)
+{
+    constexpr qsizetype pieceSize = 1 << 20;
+    QByteArray buffer;
+    qsizetype kept = 0;  // the start of a line whose end is still to be read
+    for (;;) {
+        buffer.resize(kept + pieceSize);
+        const qint64 got = file.read(buffer.data() + kept, pieceSize);
+        if (got < 0)
+            return false;
+        const QByteArrayView filled = QByteArrayView(buffer).first(kept + got);
+        if (got == 0) {
+            reader.fields(filled);
+            return true;
+        }
+        const qsizetype lines = completeLinesEnd(filled, kept);
+        reader.fields(filled.first(lines));
+        kept = filled.size() - lines;
+        if (lines > 0)
+            std::copy(filled.begin() + lines, filled.end(), buffer.begin());
+    }
 }
 
 }  // namespace
@@ -264,38 +293,29 @@ QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *chan
 ReadResult readColorFile(const QString &path, ColorTable &table)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    DiskFile::InputFile file(path);
+    if (!file.isOpen()) {
+        result.error = file.error();
         return result;
     }
-    // The file is read a piece at a time, so that it never stands in memory
-    // whole beside the table; each piece ends with a complete line, as no
-    // field runs past a line end. It goes into a table of its own, which
-    // replaces the one given only once the whole file has been read.
+    // Node texts are addressed by int offsets: a larger file could hold more names than they reach.
+    if (file.stamp().size > std::numeric_limits<int>::max()) {
+        result.error = QStringLiteral("Le fichier est trop volumineux : plus de 2 Gio, au-delà de ce que "
+                                      "l'éditeur peut tenir en mémoire.");
+        return result;
+    }
+    // Read into a table of its own, which replaces the one given only once the whole file has been read.
     ColorTable read;
-    prepare(read, file.size());
+    prepare(read, file.stamp().size);
     Reader reader(read);
-    constexpr qsizetype pieceSize = 1 << 20;
-    QByteArray buffer;
-    qsizetype kept = 0;  // the start of a line whose end is still to be read
-    for (bool atEnd = false; !atEnd;) {
-        buffer.resize(kept + pieceSize);
-        const qint64 got = file.read(buffer.data() + kept, pieceSize);
-        if (got < 0) {
-            result.error = file.errorString();
-            return result;
-        }
-        atEnd = got == 0;
-        const QByteArrayView filled = QByteArrayView(buffer).first(kept + got);
-        const qsizetype lines = atEnd ? filled.size() : completeLinesEnd(filled);
-        reader.fields(filled.first(lines));
-        kept = filled.size() - lines;
-        std::copy(filled.begin() + lines, filled.end(), buffer.begin());
+    if (!readPieces(file, reader)) {
+        result.error = file.error();
+        return result;
     }
     reader.finish();
     result.duplicates = reader.duplicates();
     result.changes = reader.changes();
+    result.stamp = file.stamp();
     read.path = path;
     read.currentEntry = table.currentEntry;
     table = std::move(read);

@@ -1,9 +1,8 @@
 #include "colorwriter.h"
 
 #include "codepage.h"
+#include "diskfile.h"
 #include "fieldreader.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -181,12 +180,9 @@ WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
             return result;
         }
     }
-    QSaveFile file(table.path);
-    const QByteArrayView bytes = text.bytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit()) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.ok = true;
+    const DiskFile::StoreResult stored = DiskFile::store(table.path, text.bytes());
+    result.ok = stored.ok;
+    result.error = stored.error;
+    result.stamp = stored.stamp;
     return result;
 }

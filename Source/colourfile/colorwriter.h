@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colortable.h"
+#include "diskfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,9 +26,10 @@ struct WriteResult
 {
     bool ok = false;
     QString error;  // the system's reason when !ok
+    DiskFile::Stamp stamp;  // the file as written, when ok
 };
 
-// Replaces the file at the table's path with the table's text, atomically: on
-// failure the old file is intact. With Refuse, a table holding characters the
+// Stores the table's text as the whole content of the file at the table's
+// path (see DiskFile::store): on failure the old file is intact. With Refuse, a table holding characters the
 // code page cannot hold is not written and the result says which.
 WriteResult writeColorFile(const ColorTable &table, Unencodable policy = Unencodable::Refuse);

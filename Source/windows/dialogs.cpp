@@ -34,8 +34,12 @@ QString StandardDialogs::openFile(QWidget *parent, const QString &filter)
 
 QString StandardDialogs::saveFile(QWidget *parent, const QString &filter, const QString &presetName)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer sous"), presetName, filter, nullptr,
-                                        QFileDialog::HideNameFilterDetails);
+    QFileDialog dialog(parent, QStringLiteral("Enregistrer sous"), presetName, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // A name typed without an extension gets ".ini" before the dialog asks whether to replace that file.
+    dialog.setDefaultSuffix(QStringLiteral("ini"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 std::optional<QColor> StandardDialogs::color(QWidget *parent, const QColor &initial)

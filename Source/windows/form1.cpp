@@ -4,6 +4,7 @@
 #include "colortablemodel.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
+#include "diskfile.h"
 #include "form7.h"
 #include "module1.h"
 #include "palettepicture.h"
@@ -95,6 +96,19 @@ QString localFileOf(const QMimeData *mime)
 {
     const QList<QUrl> urls = mime->urls();
     return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+// A drop is always taken as a copy: a source that honours "move" would delete the dragged file.
+void acceptAsCopy(QDropEvent *event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// A name typed without an extension names a colour file.
+QString withIniSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1String(".ini") : path;
 }
 
 enum class DropKind { None, ColorFile, Picture };
@@ -341,7 +355,7 @@ void Form1::closeEvent(QCloseEvent *event)
 void Form1::dragEnterEvent(QDragEnterEvent *event)
 {
     if (dropKindOf(localFileOf(event->mimeData()), false) != DropKind::None)
-        event->acceptProposedAction();
+        acceptAsCopy(event);
 }
 
 void Form1::dropEvent(QDropEvent *event)
@@ -356,7 +370,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::DragEnter) {
         auto *enter = static_cast<QDragEnterEvent *>(event);
         if (dropKindOf(localFileOf(enter->mimeData()), true) != DropKind::None)
-            enter->acceptProposedAction();
+            acceptAsCopy(enter);
         return true;
     }
     if (event->type() == QEvent::Drop) {
@@ -371,7 +385,7 @@ void Form1::takeDrop(QDropEvent *event, bool onPicture1)
     const QString path = localFileOf(event->mimeData());
     switch (dropKindOf(path, onPicture1)) {
     case DropKind::ColorFile:
-        event->acceptProposedAction();
+        acceptAsCopy(event);
         // Questions and messages wait until the drag has ended.
         QMetaObject::invokeMethod(
             this, [this, path] {
@@ -383,7 +397,7 @@ void Form1::takeDrop(QDropEvent *event, bool onPicture1)
     case DropKind::Picture:
         if (const QImage picture(path); !picture.isNull()) {
             setSamplePicture(picture);
-            event->acceptProposedAction();
+            acceptAsCopy(event);
         }
         break;
     case DropKind::None:
@@ -428,6 +442,7 @@ bool Form1::openFile(const QString &path)
             if (m_table.nodeCount() <= expandedNodeLimit)
                 m_treeView->expandAll();
             m_header->setPlainText(shownHeader(m_table.header));
+            m_onDisk = {path, result.stamp};
         }
     }
     if (!result.ok) {
@@ -482,11 +497,15 @@ bool Form1::saveCommand()
 
 bool Form1::saveasCommand()
 {
-    QString path = m_dialogs.saveFile(this, iniFilter, m_table.path);
-    if (path.isEmpty())
+    const QString chosen = m_dialogs.saveFile(this, iniFilter, m_table.path);
+    if (chosen.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1String(".ini");
+    // The dialog asked about the name it was given; one that the suffix changed is asked about here.
+    const QString path = withIniSuffix(chosen);
+    if (path != chosen && QFileInfo::exists(path)
+        && !m_dialogs.askGoOn(this, programName,
+                              QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?").arg(path)))
+        return false;
     const QString previous = m_table.path;
     m_table.path = path;
     if (!writeTable()) {
@@ -500,7 +519,7 @@ bool Form1::saveasCommand()
 // Writes the table to its path; on failure the file and the document stay as they were.
 bool Form1::writeTable()
 {
-    if (!headerReadsBack())
+    if (!mayOverwrite() || !headerReadsBack())
         return false;
     const QString lost = unencodableCharacters(m_table);
     if (!lost.isEmpty()
@@ -519,6 +538,7 @@ bool Form1::writeTable()
                     QStringLiteral("Impossible d'enregistrer le fichier « %1 » :\r\n%2").arg(m_table.path, result.error));
         return false;
     }
+    m_onDisk = {m_table.path, result.stamp};
     setWindowModified(false);
     showFileInStatusBar();
     return true;
@@ -541,6 +561,26 @@ bool Form1::headerReadsBack()
         return false;
     m_header->setPlainText(shownHeader(headerReadingBack(m_table.header)));
     return true;
+}
+
+// Asks before a save overwrites what another program wrote to the file since
+// it was read or saved here, or takes from the file something it had. A file
+// deleted since needs no question.
+bool Form1::mayOverwrite()
+{
+    const DiskFile::Stamp now = DiskFile::stampOf(m_table.path);
+    if (now.exists && m_onDisk.path == m_table.path && now != m_onDisk.stamp
+        && !m_dialogs.askGoOn(this, programName,
+                              QStringLiteral("Le fichier « %1 » a été modifié par un autre programme depuis qu'il a "
+                                             "été ouvert ou enregistré ici.\r\nL'enregistrer écrasera ces "
+                                             "modifications. Continuer ?")
+                                  .arg(m_table.path)))
+        return false;
+    const QString losses = DiskFile::saveLosses(m_table.path);
+    return losses.isEmpty()
+        || m_dialogs.askGoOn(this, programName,
+                             QStringLiteral("En enregistrant le fichier « %1 », %2.\r\nContinuer ?")
+                                 .arg(m_table.path, losses));
 }
 
 // True when the action that would drop unsaved changes may go on: there are

@@ -2,6 +2,7 @@
 
 #include "colortable.h"
 #include "dialogs.h"
+#include "diskfile.h"
 
 #include <QMainWindow>
 
@@ -74,6 +75,7 @@ private:
     bool headerReadsBack();
     void showDuplicates(const QString &duplicates);
     void tellSaveChanges(const SaveChanges &changes);
+    bool mayOverwrite();
     bool keepUnsavedChanges();
     void showFileInStatusBar();
     void pathChanged();
@@ -96,6 +98,12 @@ private:
 
     CommonDialog &m_dialogs;
     ColorTable m_table;
+    // The file as this window last read or wrote it, to tell changes made by another program.
+    struct
+    {
+        QString path;
+        DiskFile::Stamp stamp;
+    } m_onDisk;
     ColorTableModel *m_model = nullptr;
     bool m_centred = false;
     bool m_showingEntry = false;  // the fields are being loaded from the table, not edited

@@ -1,0 +1,295 @@
+#include "form1fixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Choice = CommonDialog::SaveChoice;
+
+namespace {
+
+const QString twoSections = QStringLiteral("editor-two-sections.ini");
+
+// Runs as another user (by effective id) for as long as it lives; needs root.
+class OtherUser
+{
+public:
+    explicit OtherUser(uid_t user) : m_switched(geteuid() == 0 && seteuid(user) == 0) {}
+    ~OtherUser()
+    {
+        if (m_switched && seteuid(0) != 0)
+            qFatal("cannot become root again");
+    }
+    bool switched() const { return m_switched; }
+
+private:
+    bool m_switched;
+};
+
+// Should opening a FIFO wait for a writer, a writer comes after a while and
+// goes, so that a test of that fault fails instead of hanging.
+class FifoWriterLater
+{
+public:
+    explicit FifoWriterLater(const QString &fifo)
+        : m_thread([this, name = QFile::encodeName(fifo)] {
+            for (int tenths = 0; tenths < 200 && !m_done; ++tenths)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!m_done)
+                ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+        })
+    {
+    }
+    ~FifoWriterLater()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// The file commands where the file system has a say: names, other programs,
+// special files, failures and drops.
+class TestForm1Files : public Form1Fixture
+{
+    Q_OBJECT
+
+    // Opens a copy of the two-section file under the name given and makes its
+    // first entry's red 77: an unsaved edit.
+    QString openAndEdit(const QString &as = twoSections)
+    {
+        const QString path = copyFixture(twoSections, as);
+        openThroughMenu(path);
+        clickEntry(0);
+        typeInto(text(1), QStringLiteral("77"));
+        return path;
+    }
+    bool savedEdit(const QString &path) const { return readBytes(path).contains("Fond=77, 20, 30, 40\r\n"); }
+
+private slots:
+    void init()
+    {
+        dialogs = ScriptedDialogs();
+        dir = std::make_unique<QTemporaryDir>();
+        form = std::make_unique<Form1>(dialogs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        dir.reset();
+    }
+
+    void saveAsOntoAnExistingFileAsks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("goOn");
+        // The dialog asked about "palette", not about the "palette.ini" it becomes.
+        QTest::newRow("typed without extension, replace") << "palette" << true << true;
+        QTest::newRow("typed without extension, cancel") << "palette" << true << false;
+        QTest::newRow("typed in full: the dialog asked") << "palette.ini" << false << true;
+    }
+
+    void saveAsOntoAnExistingFileAsks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(bool, goOn);
+        const QString original = openAndEdit();
+        const QString existing = dir->filePath(QStringLiteral("palette.ini"));
+        writeBytes(existing, "ancien");
+        dialogs.saveAnswers << dir->filePath(typed);
+        dialogs.goOnAnswers << goOn;
+        action("saveas")->trigger();
+
+        QCOMPARE(dialogs.questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY(dialogs.questions.first().text.contains(existing));
+        QCOMPARE(savedEdit(existing), goOn);
+        QCOMPARE(form->table().path, goOn ? existing : original);
+        QCOMPARE(form->isWindowModified(), !goOn);
+        if (!goOn)
+            QCOMPARE(readBytes(existing), QByteArray("ancien"));
+    }
+
+    void fileChangedOnDiskAsksBeforeSaving_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("goOn");
+        for (const char *change : {"rewritten", "replaced"}) {
+            QTest::addRow("%s, overwrite", change) << change << true;
+            QTest::addRow("%s, cancel", change) << change << false;
+        }
+        QTest::newRow("deleted: nothing to ask") << "deleted" << false;
+    }
+
+    void fileChangedOnDiskAsksBeforeSaving()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, goOn);
+        const QString path = openAndEdit();
+        const QByteArray theirs = "# écrit par un autre programme\r\n";
+        if (change == "rewritten") {
+            writeBytes(path, theirs);
+        } else if (change == "replaced") {
+            writeBytes(path + ".nouveau", theirs);
+            QCOMPARE(::rename(QFile::encodeName(path + ".nouveau").constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+        dialogs.goOnAnswers << goOn;
+        action("save")->trigger();
+
+        const bool asked = change != "deleted";
+        QCOMPARE(dialogs.questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY(dialogs.questions.first().text.contains(QStringLiteral("modifié par un autre programme")));
+        const bool saved = goOn || !asked;
+        QCOMPARE(savedEdit(path), saved);
+        QCOMPARE(form->isWindowModified(), !saved);
+        if (!saved)
+            QCOMPARE(readBytes(path), theirs);
+
+        // Once saved, the file is this window's again: the next save asks nothing.
+        if (saved) {
+            dialogs.questions.clear();
+            action("save")->trigger();
+            QVERIFY(dialogs.questions.isEmpty());
+        }
+    }
+
+    void specialFileLeavesTheDocument()
+    {
+        const QString path = openAndEdit();
+        const QString fifo = dir->filePath(QStringLiteral("tube.ini"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        {
+            const FifoWriterLater writer(fifo);
+            QVERIFY(!form->openFile(fifo));
+        }
+
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("n'est pas un fichier ordinaire")));
+        QCOMPARE(form->table().path, path);
+        QCOMPARE(valuesOf(0).value(0), QStringLiteral("77"));
+        QVERIFY(form->isWindowModified());
+    }
+
+    void failedSaveOnQuitKeepsTheWindow()
+    {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("sous")));
+        const QString path = openAndEdit(QStringLiteral("sous/") + twoSections);
+        // The folder goes and a plain file takes its name: nothing can be written there.
+        QVERIFY(QDir(dir->filePath(QStringLiteral("sous"))).removeRecursively());
+        writeBytes(dir->filePath(QStringLiteral("sous")), "occupé");
+        dialogs.saveChoices << Choice::Save;
+        action("quit")->trigger();
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->isWindowModified());
+        QCOMPARE(form->table().path, path);
+        QCOMPARE(dialogs.messages.size(), 1);
+        const QStringList said = dialogs.messages.first().text.split(QStringLiteral("\r\n"));
+        QVERIFY(said.value(0).startsWith(QStringLiteral("Impossible d'enregistrer le fichier « ") + path));
+        QCOMPARE(said.value(1), QStringLiteral("Un élément du chemin n'est pas un dossier"));
+    }
+
+    void whatASaveCannotKeepIsToldFirst_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("go on") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    // A user who may write a file with two names, but not own it, rewrites it
+    // in place; the system then takes away its set-user-ID bit.
+    void whatASaveCannotKeepIsToldFirst()
+    {
+        QFETCH(bool, goOn);
+        if (geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        const uid_t nobody = 65534;
+        const QString path = openAndEdit();
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0777), 0);
+        QCOMPARE(::link(name.constData(), QFile::encodeName(dir->filePath(QStringLiteral("autre.ini"))).constData()), 0);
+        QCOMPARE(::chmod(name.constData(), 04666), 0);
+        dialogs.goOnAnswers << goOn;
+        {
+            const OtherUser other(nobody);
+            QVERIFY(other.switched());
+            action("save")->trigger();
+        }
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(dialogs.questions.first().text.contains(QStringLiteral("set-user-ID")));
+        QCOMPARE(savedEdit(path), goOn);
+        QCOMPARE(savedEdit(dir->filePath(QStringLiteral("autre.ini"))), goOn);
+        QCOMPARE(form->isWindowModified(), !goOn);
+    }
+
+    void dropsAreTakenAsACopy_data()
+    {
+        QTest::addColumn<bool>("onPicture1");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("colour file on the window") << false << twoSections;
+        QTest::newRow("colour file on the picture") << true << twoSections;
+        QTest::newRow("picture on the picture") << true << "image.png";
+    }
+
+    void dropsAreTakenAsACopy()
+    {
+        QFETCH(bool, onPicture1);
+        QFETCH(QString, file);
+        const QString path = dir->filePath(file);
+        if (file.endsWith(".png")) {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QVERIFY(picture.save(path));
+        } else {
+            copyFixture(file);
+        }
+        QWidget *target = onPicture1 ? child<QLabel>("Picture1") : static_cast<QWidget *>(form.get());
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint centre = target->rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        // Shift held: the window system proposes a move.
+        QDragEnterEvent enter(centre, offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(centre, offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCoreApplication::processEvents();
+        QVERIFY(QFileInfo::exists(path));
+    }
+};
+
+QTEST_MAIN(TestForm1Files)
+#include "test_form1_files.moc"
