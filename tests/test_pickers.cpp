@@ -180,6 +180,8 @@ private slots:
         QVERIFY(!form->isEnabled());
         clickEntry(1);  // the disabled tree refuses it: Qt Test warns the click was not accepted
         QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
+        QVERIFY(!form->close());  // the close box too: the program would run on with the box alone
+        QVERIFY(form->isVisible());
 
         wayOut(box);
         QVERIFY(form->isEnabled());

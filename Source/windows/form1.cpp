@@ -291,6 +291,12 @@ void Form1::showEvent(QShowEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    // The About box holds the window while it is open; closing it would leave the box alone.
+    if (m_about) {
+        event->ignore();
+        m_about->activateWindow();
+        return;
+    }
     if (keepUnsavedChanges())
         event->accept();
     else
@@ -584,5 +590,6 @@ void Form1::winCommand()
 // The box disables this window while it is open and deletes itself when closed.
 void Form1::aboutCommand()
 {
-    (new Form7(this))->show();
+    m_about = new Form7(this);
+    m_about->show();
 }

@@ -4,10 +4,12 @@
 #include "dialogs.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 
 class ColorTableModel;
+class Form7;
 class QAction;
 class QGroupBox;
 class QImage;
@@ -105,4 +107,5 @@ private:
     std::array<QSlider *, ChannelCount> m_sliders{};
     std::array<QLineEdit *, ChannelCount> m_texts{};
     QLabel *m_fileStatus = nullptr;
+    QPointer<Form7> m_about;  // while the About box is open
 };
