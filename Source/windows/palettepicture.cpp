@@ -76,11 +76,13 @@ void PalettePicture::pickIfLeftButtonAlone(const QMouseEvent *event)
         pickAt(event->position());
 }
 
-// A drag that leaves the picture keeps picking from the nearest edge pixel.
+// A point on the picture picks its pixel, the black frame included; a drag that
+// leaves the picture picks the nearest pixel of the gradient inside the frame.
 void PalettePicture::pickAt(QPointF position)
 {
-    const QPoint pixel(qBound(0, qFloor(position.x()), m_picture.width() - 1),
-                       qBound(0, qFloor(position.y()), m_picture.height() - 1));
+    QPoint pixel(qFloor(position.x()), qFloor(position.y()));
+    if (!m_picture.rect().contains(pixel))
+        pixel = QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
     const QRgb colour = m_picture.pixel(pixel);
     emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)));
 }
