@@ -9,6 +9,7 @@
 #include "palettepicture.h"
 #include "pictures.h"
 #include "placement.h"
+#include "swatchdelegate.h"
 #include "tra.h"
 
 #include <QApplication>
@@ -185,6 +186,7 @@ void Form1::buildTreeFrame(QWidget *client)
     m_treeView->setHeaderHidden(true);
     m_treeView->setUniformRowHeights(true);
     m_treeView->setModel(m_model);
+    m_treeView->setItemDelegate(new SwatchDelegate(m_treeView));
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &Form1::SelectEntry);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::SelectEntry);
