@@ -9,12 +9,12 @@
 #include "palettepicture.h"
 #include "pictures.h"
 #include "placement.h"
+#include "statuspanels.h"
 #include "swatchdelegate.h"
 #include "tra.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -56,9 +55,9 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 
 // A status bar panel at least as wide as the design wants and as its text needs;
 // a panel that stretches takes the width the others leave.
-QLabel *addPanel(QStatusBar *bar, const char *name, const QString &text, int widthTwips, int stretch)
+template<typename Panel>
+Panel *addPanel(QStatusBar *bar, Panel *panel, const char *name, int widthTwips, int stretch)
 {
-    auto *panel = new QLabel(text, bar);
     panel->setObjectName(QLatin1String(name));
     const int width = qMax(px(widthTwips), panel->sizeHint().width());
     if (stretch)
@@ -263,10 +262,9 @@ void Form1::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("Bar"));
     bar->setSizeGripEnabled(false);
-    addPanel(bar, "BarPanel1", QStringLiteral("Kelvra Color V1.0"), 1200, 0);
-    m_fileStatus = addPanel(bar, "BarPanel2", QStringLiteral("Prêt"), 1440, 1);
-    const QString today = QLocale(QLocale::French).toString(QDate::currentDate(), QLocale::ShortFormat);
-    addPanel(bar, "BarPanel3", today, 960, 0);
+    addPanel(bar, new QLabel(QStringLiteral("Kelvra Color V1.0"), bar), "BarPanel1", 1200, 0);
+    m_fileStatus = addPanel(bar, new ElidedPanel(QStringLiteral("Prêt"), bar), "BarPanel2", 1440, 1);
+    addPanel(bar, new DatePanel(bar), "BarPanel3", 960, 0);
 }
 
 // The design size includes a caption and borders of a particular desktop; the
@@ -482,7 +480,7 @@ QString Form1::documentName() const
 
 void Form1::showFileInStatusBar()
 {
-    m_fileStatus->setText(filePrefix + m_table.path);
+    m_fileStatus->setWholeText(filePrefix + m_table.path);
 }
 
 // The save items need a path to write to.

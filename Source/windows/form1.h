@@ -9,6 +9,7 @@
 #include <array>
 
 class ColorTableModel;
+class ElidedPanel;
 class Form7;
 class QAction;
 class QGroupBox;
@@ -106,6 +107,6 @@ private:
     tra *m_tra = nullptr;
     std::array<QSlider *, ChannelCount> m_sliders{};
     std::array<QLineEdit *, ChannelCount> m_texts{};
-    QLabel *m_fileStatus = nullptr;
+    ElidedPanel *m_fileStatus = nullptr;
     QPointer<Form7> m_about;  // while the About box is open
 };
