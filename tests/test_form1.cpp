@@ -358,9 +358,13 @@ private slots:
         clickEntry(0);  // alpha 40
         clickEntry(1);  // abc, 300, 12.5, -5
 
-        QCOMPARE(texts(), QStringList({"0", "255", "12", "255"}));
+        // The fields show the stored texts, the sliders their rounded, clamped positions.
+        QCOMPARE(texts(), QStringList({"abc", "300", "12.5", "255"}));
+        QCOMPARE(QList<int>({slider(1)->value(), slider(2)->value(), slider(3)->value(), slider(4)->value()}),
+                 QList<int>({0, 255, 12, 255}));
         QVERIFY(!text(4)->isEnabled());
-        QCOMPARE(valuesOf(1).value(3), QStringLiteral("-5"));
+        QCOMPARE(valuesOf(1), QStringList({"abc", "300", "12.5", "-5"}));
+        QVERIFY(!form->isWindowModified());
         QCOMPARE(preview()->backgroundColor(), QColor(0, 255, 12));
         QCOMPARE(preview()->opacity(), 255);
 
@@ -403,7 +407,7 @@ private slots:
         QFETCH(QStringList, expected);
         openThroughMenu(copyFixture(twoSections));
         clickEntry(0);  // 10, 20, 30, 40
-        form->applyColor(colorNumber);
+        child<ColorFrame>("Frame2")->applyColor(colorNumber);
 
         QCOMPARE(texts(), expected);
         QCOMPARE(valuesOf(0), expected);

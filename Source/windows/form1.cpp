@@ -1,17 +1,16 @@
 #include "form1.h"
 
+#include "colorframe.h"
 #include "colorreader.h"
 #include "colortablemodel.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "form7.h"
-#include "module1.h"
 #include "palettepicture.h"
 #include "pictures.h"
 #include "placement.h"
 #include "statuspanels.h"
 #include "swatchdelegate.h"
-#include "tra.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,13 +21,10 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSlider>
 #include <QStatusBar>
 #include <QTreeView>
 
@@ -68,11 +64,6 @@ Panel *addPanel(QStatusBar *bar, Panel *panel, const char *name, int widthTwips,
     return panel;
 }
 
-ValueList valueListOf(int channel)
-{
-    static constexpr ValueList lists[] = {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha};
-    return lists[channel];
-}
 
 // The header box shows lines ending in LF; the table holds them with CR LF.
 QString shownHeader(QString header)
@@ -145,8 +136,6 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     buildStatusBar();
     fitWindowSize();
 
-    // The preview starts black, at the opacity of the alpha field.
-    Module1::SetTranslucency(m_tra, 0, ColorValues::component(m_texts[Alpha]->text()), true);
     pathChanged();
 }
 
@@ -204,46 +193,9 @@ void Form1::buildCommentFrame(QWidget *client)
 
 void Form1::buildColorFrame(QWidget *client)
 {
-    m_colorFrame = place(new QGroupBox(QStringLiteral("Couleur && Alpha:"), client), "Frame2",
-                         twips(90, 4545, 6225, 1635));
-    m_picture1 = place(new QLabel(m_colorFrame), "Picture1", twips(135, 315, 2250, 1200));
-    m_picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_picture1->setAcceptDrops(true);
-    m_picture1->installEventFilter(this);
-    setSamplePicture(QImage(QStringLiteral(":/pictures/sample.png")));
-    m_tra = new tra(m_colorFrame);
-    m_tra->setGeometry(m_picture1->geometry());
-    m_tra->raise();
-
-    // The labels stand left of the value fields; a font wider than the design's
-    // moves a label left rather than under its field.
-    const int fieldsLeft = px(3015) - 2;
-    for (QLabel *label : {addLabel(m_colorFrame, "Label1", QStringLiteral("Rouge"), 2475, 270),
-                          addLabel(m_colorFrame, "Label2", QStringLiteral("Vert"), 2655, 585),
-                          addLabel(m_colorFrame, "Label3", QStringLiteral("Bleu"), 2655, 900),
-                          addLabel(m_colorFrame, "Label4", QStringLiteral("Alpha"), 2565, 1260)})
-        label->move(qMin(label->x(), fieldsLeft - label->width()), label->y());
-
-    static constexpr int tops[ChannelCount] = {225, 540, 855, 1215};
-    static constexpr int sliderHeights[ChannelCount] = {285, 300, 285, 285};
-    for (int channel = 0; channel < ChannelCount; ++channel) {
-        const QByteArray number = QByteArray::number(channel + 1);
-        auto *text = place(new QLineEdit(channel == Alpha ? QStringLiteral("255") : QStringLiteral("0"), m_colorFrame),
-                           ("Text" + number).constData(), twips(3015, tops[channel], 960, 285));
-        text->setAlignment(Qt::AlignCenter);
-        connect(text, &QLineEdit::textChanged, this, [this, channel] { textChange(channel); });
-        m_texts[size_t(channel)] = text;
-
-        auto *slider = place(new QSlider(Qt::Horizontal, m_colorFrame), ("Slider" + number).constData(),
-                             twips(4050, tops[channel], 2040, sliderHeights[channel]));
-        slider->setRange(0, 255);
-        slider->setSingleStep(1);
-        slider->setPageStep(5);
-        slider->setValue(channel == Alpha ? 255 : 0);
-        // Only the user's moves raise an action; positions the program sets do not.
-        connect(slider, &QAbstractSlider::actionTriggered, this, [this, channel] { sliderScroll(channel); });
-        m_sliders[size_t(channel)] = slider;
-    }
+    m_colorFrame = place(new ColorFrame(client), "Frame2", twips(90, 4545, 6225, 1635));
+    m_colorFrame->picture1()->installEventFilter(this);
+    connect(m_colorFrame, &ColorFrame::valuesEdited, this, &Form1::storeValues);
 }
 
 void Form1::buildPaletteFrame(QWidget *client)
@@ -253,8 +205,8 @@ void Form1::buildPaletteFrame(QWidget *client)
                            QRect(QPoint(px(135), px(270)), picture2Blend.size));
     auto *picture3 = place(new PalettePicture(picture3Blend, frame), "Picture3",
                            QRect(QPoint(px(3150), px(270)), picture3Blend.size));
-    connect(picture2, &PalettePicture::colorPicked, this, &Form1::applyColor);
-    connect(picture3, &PalettePicture::colorPicked, this, &Form1::applyColor);
+    connect(picture2, &PalettePicture::colorPicked, m_colorFrame, &ColorFrame::applyColor);
+    connect(picture3, &PalettePicture::colorPicked, m_colorFrame, &ColorFrame::applyColor);
 }
 
 void Form1::buildStatusBar()
@@ -316,7 +268,7 @@ void Form1::dropEvent(QDropEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_picture1)
+    if (watched != m_colorFrame->picture1())
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::DragEnter) {
         auto *enter = static_cast<QDragEnterEvent *>(event);
@@ -347,22 +299,13 @@ void Form1::takeDrop(QDropEvent *event, bool onPicture1)
         break;
     case DropKind::Picture:
         if (const QImage picture(path); !picture.isNull()) {
-            setSamplePicture(picture);
+            m_colorFrame->setSamplePicture(picture);
             event->acceptProposedAction();
         }
         break;
     case DropKind::None:
         break;
     }
-}
-
-void Form1::setSamplePicture(const QImage &picture)
-{
-    const QSize size = m_picture1->size();
-    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QRect shown(QPoint(), size);
-    shown.moveCenter(scaled.rect().center());
-    m_picture1->setPixmap(QPixmap::fromImage(scaled.copy(shown)));
 }
 
 // ---- File commands -------------------------------------------------------
@@ -498,61 +441,25 @@ void Form1::showMessage(CommonDialog::MessageKind kind, const QString &text)
 
 // ---- Colour editing --------------------------------------------------------
 
+// Selecting shows the entry's values and stores nothing.
 void Form1::SelectEntry(const QModelIndex &index)
 {
     const int n = m_model->entryNumber(index);
     if (n < 0)
         return;
     m_table.currentEntry = n;
-    setSliderFromValue(Red, n);
-    setSliderFromValue(Green, n);
-    setSliderFromValue(Blue, n);
-    loadAlpha(n);
-    for (int channel = Red; channel < ChannelCount; ++channel)
-        sliderScroll(channel);
+    m_colorFrame->showEntry(m_table, n);
 }
 
-void Form1::setSliderFromValue(Channel channel, int entryNumber)
-{
-    m_sliders[channel]->setValue(ColorValues::component(m_table.valueView(valueListOf(channel), entryNumber)));
-}
-
-// An entry whose alpha is not above 0 has none: its alpha controls are
-// disabled, show an opaque 255 and never store into it.
-void Form1::loadAlpha(int entryNumber)
-{
-    const QString alpha = m_table.value(ValueList::Alpha, entryNumber);
-    const bool hasAlpha = ColorValues::numericValue(alpha) > 0;
-    m_texts[Alpha]->setEnabled(hasAlpha);
-    m_sliders[Alpha]->setEnabled(hasAlpha);
-    m_sliders[Alpha]->setValue(hasAlpha ? ColorValues::component(alpha) : 255);
-}
-
-void Form1::sliderScroll(int channel)
-{
-    m_texts[size_t(channel)]->setText(ColorValues::valueText(m_sliders[size_t(channel)]->sliderPosition()));
-}
-
-void Form1::textChange(int channel)
-{
-    const QString text = m_texts[size_t(channel)]->text();
-    if (channel != Alpha) {
-        storeValue(Channel(channel), text);
-        Module1::UpdateColor(*m_tra, m_texts[Red]->text(), m_texts[Green]->text(), m_texts[Blue]->text());
-        return;
-    }
-    if (m_texts[Alpha]->isEnabled())
-        storeValue(Alpha, text);
-    Module1::SetTranslucency(m_tra, 0, ColorValues::component(text), true);
-}
-
-// Stores a text at the current entry; when there is no such entry the text
-// only drives the preview.
-void Form1::storeValue(Channel channel, const QString &text)
+// Stores the user's texts at the current entry; when there is no such entry
+// they only drive the preview.
+void Form1::storeValues(const QList<ValueEdit> &edits)
 {
     const int n = m_table.currentEntry;
-    const ValueList list = valueListOf(channel);
-    if (m_table.valueView(list, n) == text || !m_table.setValue(list, n, text))
+    bool changed = false;
+    for (const ValueEdit &edit : edits)
+        changed |= m_table.valueView(edit.list, n) != edit.text && m_table.setValue(edit.list, n, edit.text);
+    if (!changed)
         return;
     setWindowModified(true);
     m_model->entryValuesChanged(n);
@@ -567,24 +474,11 @@ void Form1::headerChange()
     setWindowModified(true);
 }
 
-void Form1::applyColor(qint64 colorNumber)
-{
-    int components[3] = {};
-    ColorValues::SplitColor(colorNumber, components[Red], components[Green], components[Blue]);
-    for (int channel = Red; channel <= Blue; ++channel) {
-        // A component the slider cannot take is skipped; its field keeps its value.
-        if (components[channel] >= 0 && components[channel] <= 255)
-            m_sliders[size_t(channel)]->setValue(components[channel]);
-    }
-    for (int channel = Blue; channel >= Red; --channel)
-        sliderScroll(channel);
-}
-
 // The dialog starts on the colour the preview shows; a cancel changes nothing.
 void Form1::winCommand()
 {
-    if (const std::optional<QColor> chosen = m_dialogs.color(this, m_tra->backgroundColor()))
-        applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
+    if (const std::optional<QColor> chosen = m_dialogs.color(this, m_colorFrame->previewColor()))
+        m_colorFrame->applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
 }
 
 // The box disables this window while it is open and deletes itself when closed.

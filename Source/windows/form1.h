@@ -6,21 +6,17 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <array>
 
+class ColorFrame;
 class ColorTableModel;
+struct ValueEdit;
 class ElidedPanel;
 class Form7;
 class QAction;
-class QGroupBox;
-class QImage;
 class QLabel;
-class QLineEdit;
 class QModelIndex;
 class QPlainTextEdit;
-class QSlider;
 class QTreeView;
-class tra;
 
 // The main window: the colour table in a tree, its comment header, the colour
 // of the current entry in four sliders and fields over a preview, the palettes,
@@ -41,13 +37,6 @@ public:
     // unsaved changes.
     bool openFile(const QString &path);
 
-    // Sets the red, green and blue sliders from a colour number and lets the
-    // fields, the value lists and the preview follow; alpha is left alone.
-    void applyColor(qint64 colorNumber);
-
-    // Puts a picture under the preview, scaled to cover it.
-    void setSamplePicture(const QImage &picture);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -58,7 +47,6 @@ protected:
 private:
     // Opens a dropped colour file; a picture dropped on Picture1 becomes the sample.
     void takeDrop(QDropEvent *event, bool onPicture1);
-    enum Channel { Red, Green, Blue, Alpha, ChannelCount };
 
     void buildMenus();
     void buildTreeFrame(QWidget *client);
@@ -80,12 +68,8 @@ private:
 
     // Colour editing.
     void SelectEntry(const QModelIndex &index);
-    void setSliderFromValue(Channel channel, int entryNumber);
-    void loadAlpha(int entryNumber);
-    void sliderScroll(int channel);
-    void textChange(int channel);
+    void storeValues(const QList<ValueEdit> &edits);
     void headerChange();
-    void storeValue(Channel channel, const QString &text);
 
     void winCommand();
     void aboutCommand();
@@ -102,11 +86,7 @@ private:
 
     QTreeView *m_treeView = nullptr;
     QPlainTextEdit *m_header = nullptr;
-    QGroupBox *m_colorFrame = nullptr;
-    QLabel *m_picture1 = nullptr;
-    tra *m_tra = nullptr;
-    std::array<QSlider *, ChannelCount> m_sliders{};
-    std::array<QLineEdit *, ChannelCount> m_texts{};
+    ColorFrame *m_colorFrame = nullptr;
     ElidedPanel *m_fileStatus = nullptr;
     QPointer<Form7> m_about;  // while the About box is open
 };
