@@ -6,6 +6,7 @@
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "form7.h"
+#include "headerframe.h"
 #include "palettepicture.h"
 #include "pictures.h"
 #include "placement.h"
@@ -23,9 +24,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTreeView>
 
 namespace {
@@ -38,9 +37,10 @@ const QString filePrefix = QStringLiteral("Fichier: ");
 // open folded, since expanding lays out a row for every entry up front.
 constexpr int expandedNodeLimit = 10000;
 
-// The window's design size, in twips, including its border, caption and menu bar.
-constexpr int designWidth = 6420;
-constexpr int designHeight = 8250;
+// The window's outer size in twips, as its controls' positions were laid out
+// for: border, caption and menu bar included.
+constexpr int outerWidth = 6420;
+constexpr int outerHeight = 8250;
 
 QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 {
@@ -49,34 +49,8 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
     return action;
 }
 
-// A status bar panel at least as wide as the design wants and as its text needs;
-// a panel that stretches takes the width the others leave.
-template<typename Panel>
-Panel *addPanel(QStatusBar *bar, Panel *panel, const char *name, int widthTwips, int stretch)
-{
-    panel->setObjectName(QLatin1String(name));
-    const int width = qMax(px(widthTwips), panel->sizeHint().width());
-    if (stretch)
-        panel->setMinimumWidth(width);
-    else
-        panel->setFixedWidth(width);
-    bar->addWidget(panel, stretch);
-    return panel;
-}
 
 
-// The header box shows lines ending in LF; the table holds them with CR LF.
-QString shownHeader(QString header)
-{
-    return header.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
-// From the box's raw text, which keeps no-break spaces that plain text would turn into spaces.
-QString storedHeader(QString raw)
-{
-    return raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"))
-        .replace(QChar::LineSeparator, QLatin1String("\r\n"));
-}
 
 QString localFileOf(const QMimeData *mime)
 {
@@ -182,13 +156,9 @@ void Form1::buildTreeFrame(QWidget *client)
 
 void Form1::buildCommentFrame(QWidget *client)
 {
-    auto *frame = place(new QGroupBox(QStringLiteral("Commentaire:"), client), "Frame3", twips(3645, 90, 2670, 4380));
-    m_header = place(new QPlainTextEdit(frame), "Text5", twips(135, 225, 2400, 3885));
-    m_header->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_header->setPlainText(shownHeader(m_table.header));
-    connect(m_header, &QPlainTextEdit::textChanged, this, &Form1::headerChange);
+    m_header = place(new HeaderFrame(client), "Frame3", twips(3645, 90, 2670, 4380));
+    m_header->showHeader(m_table.header);
+    connect(m_header, &HeaderFrame::headerEdited, this, &Form1::headerChange);
 }
 
 void Form1::buildColorFrame(QWidget *client)
@@ -200,33 +170,23 @@ void Form1::buildColorFrame(QWidget *client)
 
 void Form1::buildPaletteFrame(QWidget *client)
 {
-    auto *frame = place(new QGroupBox(QStringLiteral("Palette:"), client), "Frame4", twips(90, 6255, 6225, 1635));
-    auto *picture2 = place(new PalettePicture(picture2Blend, frame), "Picture2",
-                           QRect(QPoint(px(135), px(270)), picture2Blend.size));
-    auto *picture3 = place(new PalettePicture(picture3Blend, frame), "Picture3",
-                           QRect(QPoint(px(3150), px(270)), picture3Blend.size));
-    connect(picture2, &PalettePicture::colorPicked, m_colorFrame, &ColorFrame::applyColor);
-    connect(picture3, &PalettePicture::colorPicked, m_colorFrame, &ColorFrame::applyColor);
+    auto *frame = place(new PaletteFrame(client), "Frame4", twips(90, 6255, 6225, 1635));
+    connect(frame, &PaletteFrame::colorPicked, m_colorFrame, &ColorFrame::applyColor);
 }
 
 void Form1::buildStatusBar()
 {
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("Bar"));
-    bar->setSizeGripEnabled(false);
-    addPanel(bar, new QLabel(QStringLiteral("Kelvra Color V1.0"), bar), "BarPanel1", 1200, 0);
-    m_fileStatus = addPanel(bar, new ElidedPanel(QStringLiteral("Prêt"), bar), "BarPanel2", 1440, 1);
-    addPanel(bar, new DatePanel(bar), "BarPanel3", 960, 0);
+    m_fileStatus = addStatusPanels(statusBar());
 }
 
-// The design size includes a caption and borders of a particular desktop; the
-// window keeps that outer size where this desktop's decorations leave room for
-// the client area, and grows just enough where they do not.
+// That outer size allows for the caption and borders of one particular desktop;
+// the window keeps it where this desktop's decorations leave room for the
+// client area, and grows just enough where they do not.
 void Form1::fitWindowSize()
 {
     const QSize decorations = frameGeometry().size() - geometry().size();
     const QSize needed = layout()->totalSizeHint();
-    setFixedSize(needed.expandedTo(QSize(px(designWidth), px(designHeight)) - decorations));
+    setFixedSize(needed.expandedTo(QSize(px(outerWidth), px(outerHeight)) - decorations));
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -335,7 +295,7 @@ bool Form1::openFile(const QString &path)
             m_model->endReplaceTable();
             if (m_table.nodeCount() <= expandedNodeLimit)
                 m_treeView->expandAll();
-            m_header->setPlainText(shownHeader(m_table.header));
+            m_header->showHeader(m_table.header);
         }
     }
     if (!result.ok) {
@@ -467,7 +427,7 @@ void Form1::storeValues(const QList<ValueEdit> &edits)
 
 void Form1::headerChange()
 {
-    const QString header = storedHeader(m_header->document()->toRawText());
+    const QString header = m_header->header();
     if (header == m_table.header)
         return;
     m_table.header = header;

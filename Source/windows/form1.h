@@ -12,10 +12,10 @@ class ColorTableModel;
 struct ValueEdit;
 class ElidedPanel;
 class Form7;
+class HeaderFrame;
 class QAction;
 class QLabel;
 class QModelIndex;
-class QPlainTextEdit;
 class QTreeView;
 
 // The main window: the colour table in a tree, its comment header, the colour
@@ -85,7 +85,7 @@ private:
     QAction *m_saveas = nullptr;
 
     QTreeView *m_treeView = nullptr;
-    QPlainTextEdit *m_header = nullptr;
+    HeaderFrame *m_header = nullptr;
     ColorFrame *m_colorFrame = nullptr;
     ElidedPanel *m_fileStatus = nullptr;
     QPointer<Form7> m_about;  // while the About box is open

@@ -49,7 +49,8 @@ Form7::Form7(QWidget *mainWindow, UrlOpener openUrl)
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/about-icon.png")));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The design's outer size serves as the client area: the desktop adds its own frame.
+    // The outer size the controls were laid out in serves as the client area:
+    // the desktop adds its own frame, which would otherwise cover the OK button.
     setFixedSize(px(4035), px(2730));
     addPicture();
     addLabels();

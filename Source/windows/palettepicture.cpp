@@ -1,6 +1,7 @@
 #include "palettepicture.h"
 
 #include "colorvalues.h"
+#include "placement.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,4 +86,15 @@ void PalettePicture::pickAt(QPointF position)
         pixel = QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
     const QRgb colour = m_picture.pixel(pixel);
     emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)));
+}
+
+PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:"), parent)
+{
+    setObjectName(QStringLiteral("Frame4"));
+    auto *picture2 = place(new PalettePicture(picture2Blend, this), "Picture2",
+                           QRect(QPoint(px(135), px(270)), picture2Blend.size));
+    auto *picture3 = place(new PalettePicture(picture3Blend, this), "Picture3",
+                           QRect(QPoint(px(3150), px(270)), picture3Blend.size));
+    connect(picture2, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
+    connect(picture3, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QSize>
+#include <QGroupBox>
 #include <QWidget>
 
 // A palette's size and the four colours its blend runs between.
@@ -47,4 +48,16 @@ private:
     void pickAt(QPointF position);
 
     QImage m_picture;
+};
+
+// The frame "Palette:" with its two palettes, Picture2 and Picture3.
+class PaletteFrame : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit PaletteFrame(QWidget *parent = nullptr);
+
+signals:
+    // The colour number a palette picked.
+    void colorPicked(qint64 colorNumber);
 };

@@ -1,8 +1,40 @@
 #include "statuspanels.h"
 
+#include "placement.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QPainter>
+#include <QStatusBar>
+
+namespace {
+
+// A status bar panel at least as wide as the window's layout wants and as its text needs;
+// a panel that stretches takes the width the others leave.
+template<typename Panel>
+Panel *addPanel(QStatusBar *bar, Panel *panel, const char *name, int widthTwips, int stretch)
+{
+    panel->setObjectName(QLatin1String(name));
+    const int width = qMax(px(widthTwips), panel->sizeHint().width());
+    if (stretch)
+        panel->setMinimumWidth(width);
+    else
+        panel->setFixedWidth(width);
+    bar->addWidget(panel, stretch);
+    return panel;
+}
+
+}  // namespace
+
+ElidedPanel *addStatusPanels(QStatusBar *bar)
+{
+    bar->setObjectName(QStringLiteral("Bar"));
+    bar->setSizeGripEnabled(false);
+    addPanel(bar, new QLabel(QStringLiteral("Kelvra Color V1.0"), bar), "BarPanel1", 1200, 0);
+    auto *file = addPanel(bar, new ElidedPanel(QStringLiteral("Prêt"), bar), "BarPanel2", 1440, 1);
+    addPanel(bar, new DatePanel(bar), "BarPanel3", 960, 0);
+    return file;
+}
 
 void ElidedPanel::setWholeText(const QString &text)
 {

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QTimer>
 
+class QStatusBar;
+
 // A status panel for a path: a text too long for it is cut in the middle of its
 // folders ("Fichier: /home/…/couleurs.ini"), so the file name stays in sight;
 // the tooltip holds the whole text. text() is always the whole text.
@@ -40,3 +42,7 @@ private:
 
     QTimer m_midnight;
 };
+
+// The status bar's three panels: the program and its version, the open file
+// (returned) and the date.
+ElidedPanel *addStatusPanels(QStatusBar *bar);
