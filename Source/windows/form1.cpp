@@ -209,7 +209,7 @@ void Form1::closeEvent(QCloseEvent *event)
         m_about->activateWindow();
         return;
     }
-    if (keepUnsavedChanges())
+    if (maybeSave())
         event->accept();
     else
         event->ignore();
@@ -252,7 +252,7 @@ void Form1::takeDrop(QDropEvent *event, bool onPicture1)
         // Questions and messages wait until the drag has ended.
         QMetaObject::invokeMethod(
             this, [this, path] {
-                if (keepUnsavedChanges())
+                if (maybeSave())
                     openFile(path);
             },
             Qt::QueuedConnection);
@@ -272,7 +272,7 @@ void Form1::takeDrop(QDropEvent *event, bool onPicture1)
 
 void Form1::openCommand()
 {
-    if (!keepUnsavedChanges())
+    if (!maybeSave())
         return;
     const QString path = m_dialogs.openFile(this, iniFilter);
     if (!path.isEmpty())
@@ -363,7 +363,7 @@ bool Form1::writeTable()
 
 // True when the action that would drop unsaved changes may go on: there are
 // none, the user saved them, or chose to discard them.
-bool Form1::keepUnsavedChanges()
+bool Form1::maybeSave()
 {
     if (!isWindowModified())
         return true;

@@ -61,7 +61,7 @@ private:
     bool saveCommand();
     bool saveasCommand();
     bool writeTable();
-    bool keepUnsavedChanges();
+    bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
     QString documentName() const;
