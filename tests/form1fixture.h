@@ -6,12 +6,34 @@
 #include "scripteddialogs.h"
 #include "tra.h"
 
+#include <QAction>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 #include <memory>
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline QByteArray fixtureBytes(const QString &name)
+{
+    return readBytes(QStringLiteral(KELVRA_FIXTURES "/") + name);
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
 
 // A main window driven through scripted dialogs, with its controls found by name.
 class Form1Fixture : public QObject
@@ -19,6 +41,7 @@ class Form1Fixture : public QObject
 protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<QTemporaryDir> dir;  // for the files a test opens and saves
 
     template<typename T>
     T *child(const char *name) const
@@ -42,6 +65,28 @@ protected:
     QModelIndex entryIndex(int n) const
     {
         return static_cast<ColorTableModel *>(tree()->model())->indexOfEntry(n);
+    }
+    QAction *action(const char *name) const { return child<QAction>(name); }
+    QString panel2() const { return child<QLabel>("BarPanel2")->text(); }
+    QString copyFixture(const QString &name, const QString &as = {})
+    {
+        const QString path = dir->filePath(as.isEmpty() ? name : as);
+        QFile::remove(path);
+        if (!QFile::copy(QStringLiteral(KELVRA_FIXTURES "/") + name, path))
+            qFatal("cannot copy fixture %s", qPrintable(name));
+        return path;
+    }
+    void openThroughMenu(const QString &path)
+    {
+        dialogs.openAnswers << path;
+        action("open")->trigger();
+    }
+    // Key by key, characters beyond ASCII included.
+    void typeInto(QLineEdit *field, const QString &typed)
+    {
+        field->selectAll();
+        for (QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     void clickEntry(int n)
     {

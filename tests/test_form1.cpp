@@ -24,24 +24,6 @@ const QString twoSections = QStringLiteral("editor-two-sections.ini");
 const QString duplicatesFile = QStringLiteral("editor-duplicates.ini");
 const QString oddValues = QStringLiteral("editor-odd-values.ini");
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray fixtureBytes(const QString &name)
-{
-    return readBytes(QStringLiteral(KELVRA_FIXTURES "/") + name);
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // Drops a file on a widget as the window system would deliver it.
 void dropFile(QWidget *target, const QString &path)
 {
@@ -63,28 +45,6 @@ class TestForm1 : public Form1Fixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-
-    QAction *action(const char *name) const { return child<QAction>(name); }
-    QString panel2() const { return child<QLabel>("BarPanel2")->text(); }
-    QString copyFixture(const QString &name, const QString &as = {})
-    {
-        const QString path = dir->filePath(as.isEmpty() ? name : as);
-        QFile::remove(path);
-        if (!QFile::copy(QStringLiteral(KELVRA_FIXTURES "/") + name, path))
-            qFatal("cannot copy fixture %s", qPrintable(name));
-        return path;
-    }
-    void openThroughMenu(const QString &path)
-    {
-        dialogs.openAnswers << path;
-        action("open")->trigger();
-    }
-    void typeInto(QLineEdit *field, const QString &typed)
-    {
-        field->selectAll();
-        QTest::keyClicks(field, typed);
-    }
     // Opens the two-section file and makes its first entry's red 77: an unsaved edit.
     QString openAndEdit()
     {
@@ -122,8 +82,11 @@ private slots:
         QCOMPARE(panel2(), QStringLiteral("Prêt"));
         QCOMPARE(child<QLabel>("BarPanel1")->text(), QStringLiteral("Kelvra Color V1.0"));
         QCOMPARE(tree()->model()->rowCount(), 0);
-        for (const QAction *item : form->findChildren<QAction *>())
-            QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+        // Only undo and redo have the desktop's keys.
+        for (const QAction *item : form->findChildren<QAction *>()) {
+            const bool undoOrRedo = item->objectName() == u"undo" || item->objectName() == u"redo";
+            QVERIFY2(item->shortcut().isEmpty() != undoOrRedo, qPrintable(item->objectName()));
+        }
 
         QVERIFY(!action("save")->isEnabled());
         QVERIFY(!action("saveas")->isEnabled());

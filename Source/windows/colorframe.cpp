@@ -5,6 +5,7 @@
 #include "module1.h"
 #include "placement.h"
 #include "tra.h"
+#include "undocommands.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,18 @@ constexpr RowPlace rowPlaces[channelCount] = {
 // The preview's layering: its opacity is the alpha field's value; no colour key.
 constexpr qint64 noColorKey = 0;
 constexpr bool byOpacity = true;
+
+// Where an edit came from, so that a drag or typing that goes on is one edit.
+constexpr int noSource = -1;
+int fieldSource(int channel)
+{
+    return channel;
+}
+int sliderSource(int channel)
+{
+    return channelCount + channel;
+}
+constexpr int paletteSource = 2 * channelCount;
 
 int opaqueOrStart(int channel)
 {
@@ -80,9 +93,10 @@ void ColorFrame::addChannelRow(int channel)
     auto *text = place(new QLineEdit(ColorValues::valueText(opaqueOrStart(channel)), this), info.field,
                        twips(3015, row.top, 960, 285));
     text->setAlignment(Qt::AlignCenter);
+    leaveUndoKeysToWindow(text);
     connect(text, &QLineEdit::textChanged, this, [this, channel] { updatePreview(channel); });
     connect(text, &QLineEdit::textEdited, this, [this, channel](const QString &typed) {
-        emit valuesEdited({{channels[size_t(channel)].list, typed}});
+        emitEdit({{channels[size_t(channel)].list, typed}}, fieldSource(channel), true);
     });
     m_texts[size_t(channel)] = text;
 
@@ -93,11 +107,13 @@ void ColorFrame::addChannelRow(int channel)
     slider->setValue(opaqueOrStart(channel));
     // Only the user's moves raise an action; positions the program sets do not.
     connect(slider, &QAbstractSlider::actionTriggered, this, [this, channel] { sliderScroll(channel); });
+    connect(slider, &QAbstractSlider::sliderPressed, this, [this] { m_lastEditSource = noSource; });
     m_sliders[size_t(channel)] = slider;
 }
 
 void ColorFrame::showEntry(const ColorTable &table, int entryNumber)
 {
+    m_lastEditSource = noSource;
     for (int channel = 0; channel < alphaChannel; ++channel) {
         const QStringView stored = table.valueView(channels[size_t(channel)].list, entryNumber);
         m_sliders[size_t(channel)]->setValue(ColorValues::component(stored));
@@ -111,7 +127,7 @@ void ColorFrame::showEntry(const ColorTable &table, int entryNumber)
     showText(alphaChannel, hasAlpha ? alpha : ColorValues::valueText(255));
 }
 
-void ColorFrame::applyColor(qint64 colorNumber)
+void ColorFrame::applyColor(qint64 colorNumber, bool dragging)
 {
     int components[3] = {};
     ColorValues::SplitColor(colorNumber, components[0], components[1], components[2]);
@@ -124,7 +140,7 @@ void ColorFrame::applyColor(qint64 colorNumber)
         showText(channel, ColorValues::valueText(component));
         edits.append({channels[size_t(channel)].list, m_texts[size_t(channel)]->text()});
     }
-    emit valuesEdited(edits);
+    emitEdit(edits, paletteSource, dragging);
 }
 
 QColor ColorFrame::previewColor() const
@@ -145,7 +161,14 @@ void ColorFrame::sliderScroll(int channel)
 {
     const QString text = ColorValues::valueText(m_sliders[size_t(channel)]->sliderPosition());
     showText(channel, text);
-    emit valuesEdited({{channels[size_t(channel)].list, text}});
+    emitEdit({{channels[size_t(channel)].list, text}}, sliderSource(channel), m_sliders[size_t(channel)]->isSliderDown());
+}
+
+void ColorFrame::emitEdit(const QList<ValueEdit> &edits, int source, bool continuing)
+{
+    const bool continues = continuing && source == m_lastEditSource;
+    m_lastEditSource = source;
+    emit valuesEdited(edits, continues);
 }
 
 void ColorFrame::showText(int channel, const QString &text)

@@ -39,8 +39,9 @@ public:
 
     // A colour the user picked (red + 256 * green + 65536 * blue): the red,
     // green and blue sliders and fields take it as one edit; alpha stays. A
-    // component outside 0..255 is skipped and keeps its value.
-    void applyColor(qint64 colorNumber);
+    // component outside 0..255 is skipped and keeps its value. A palette drag
+    // goes on while dragging is true.
+    void applyColor(qint64 colorNumber, bool dragging = false);
 
     QColor previewColor() const;
     // Puts a picture under the preview, scaled to cover it.
@@ -49,7 +50,8 @@ public:
     QLabel *picture1() const { return m_picture1; }
 
 signals:
-    void valuesEdited(const QList<ValueEdit> &edits);
+    // continuesLastEdit: the same drag, or typing on in the same field.
+    void valuesEdited(const QList<ValueEdit> &edits, bool continuesLastEdit);
 
 private:
     void addPreview();
@@ -58,9 +60,11 @@ private:
     void sliderScroll(int channel);
     void showText(int channel, const QString &text);
     void updatePreview(int channel);
+    void emitEdit(const QList<ValueEdit> &edits, int source, bool continuing);
 
     QLabel *m_picture1 = nullptr;
     tra *m_tra = nullptr;
     std::array<QLineEdit *, channels.size()> m_texts{};     // Text1..Text4: red, green, blue, alpha
     std::array<QSlider *, channels.size()> m_sliders{};     // Slider1..Slider4: red, green, blue, alpha
+    int m_lastEditSource = -1;  // see emitEdit()
 };

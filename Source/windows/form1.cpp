@@ -12,6 +12,7 @@
 #include "placement.h"
 #include "statuspanels.h"
 #include "swatchdelegate.h"
+#include "undocommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTreeView>
+#include <QUndoStack>
 
 namespace {
 
@@ -95,6 +97,9 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
     setAcceptDrops(true);
     m_model = new ColorTableModel(m_table, this);
+    m_undo = new QUndoStack(this);
+    // Undoing back to the state last opened or saved clears the modified marker.
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
 
     buildMenus();
     auto *client = new QWidget(this);
@@ -128,6 +133,16 @@ void Form1::buildMenus()
     connect(m_save, &QAction::triggered, this, &Form1::saveCommand);
     connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Édition"));
+    edit->setObjectName(QStringLiteral("edit"));
+    QAction *undo = m_undo->createUndoAction(edit, QStringLiteral("&Annuler"));
+    QAction *redo = m_undo->createRedoAction(edit, QStringLiteral("&Rétablir"));
+    undo->setObjectName(QStringLiteral("undo"));
+    redo->setObjectName(QStringLiteral("redo"));
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    edit->addActions({undo, redo});
 
     QMenu *palette = menuBar()->addMenu(QStringLiteral("&Palette"));
     palette->setObjectName(QStringLiteral("palette"));
@@ -296,6 +311,7 @@ bool Form1::openFile(const QString &path)
             if (m_table.nodeCount() <= expandedNodeLimit)
                 m_treeView->expandAll();
             m_header->showHeader(m_table.header);
+            m_undo->clear();
         }
     }
     if (!result.ok) {
@@ -356,6 +372,7 @@ bool Form1::writeTable()
                     QStringLiteral("Impossible d'enregistrer le fichier « %1 » :\r\n%2").arg(m_table.path, result.error));
         return false;
     }
+    m_undo->setClean();
     setWindowModified(false);
     showFileInStatusBar();
     return true;
@@ -411,27 +428,49 @@ void Form1::SelectEntry(const QModelIndex &index)
     m_colorFrame->showEntry(m_table, n);
 }
 
-// Stores the user's texts at the current entry; when there is no such entry
-// they only drive the preview.
-void Form1::storeValues(const QList<ValueEdit> &edits)
+// Stores the user's texts at the current entry, as one step to undo; when
+// there is no such entry they only drive the preview.
+void Form1::storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit)
 {
     const int n = m_table.currentEntry;
-    bool changed = false;
-    for (const ValueEdit &edit : edits)
-        changed |= m_table.valueView(edit.list, n) != edit.text && m_table.setValue(edit.list, n, edit.text);
-    if (!changed)
+    if (n >= m_table.valueCount(ValueList::Rouge))
         return;
-    setWindowModified(true);
-    m_model->entryValuesChanged(n);
+    QList<ValueEdit> before;
+    bool changes = false;
+    for (const ValueEdit &edit : edits) {
+        before.append({edit.list, m_table.value(edit.list, n)});
+        changes |= before.last().text != edit.text;
+    }
+    if (changes)
+        m_undo->push(new ValuesCommand(*this, n, before, edits, continuesLastEdit));
 }
 
 void Form1::headerChange()
 {
     const QString header = m_header->header();
-    if (header == m_table.header)
+    if (header != m_table.header)
+        m_undo->push(new HeaderCommand(*this, m_table.header, header));
+}
+
+void Form1::setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show)
+{
+    for (const ValueEdit &value : values)
+        m_table.setValue(value.list, entryNumber, value.text);
+    m_model->entryValuesChanged(entryNumber);
+    if (!show)
         return;
+    // The entry comes into sight, selected, with what came back.
+    const QModelIndex entry = m_model->indexOfEntry(entryNumber);
+    m_treeView->setCurrentIndex(entry);
+    m_treeView->scrollTo(entry);
+    SelectEntry(entry);
+}
+
+void Form1::setHeader(const QString &header, bool show)
+{
     m_table.header = header;
-    setWindowModified(true);
+    if (show)
+        m_header->showHeader(header);
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

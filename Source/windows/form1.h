@@ -2,6 +2,7 @@
 
 #include "colortable.h"
 #include "dialogs.h"
+#include "undocommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -9,9 +10,9 @@
 
 class ColorFrame;
 class ColorTableModel;
-struct ValueEdit;
 class ElidedPanel;
 class Form7;
+class QUndoStack;
 class HeaderFrame;
 class QAction;
 class QLabel;
@@ -21,7 +22,7 @@ class QTreeView;
 // The main window: the colour table in a tree, its comment header, the colour
 // of the current entry in four sliders and fields over a preview, the palettes,
 // the menus and the status bar.
-class Form1 : public QMainWindow
+class Form1 : public QMainWindow, private EditableDocument
 {
     Q_OBJECT
 
@@ -68,7 +69,9 @@ private:
 
     // Colour editing.
     void SelectEntry(const QModelIndex &index);
-    void storeValues(const QList<ValueEdit> &edits);
+    void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
+    void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
+    void setHeader(const QString &header, bool show) override;
     void headerChange();
 
     void winCommand();
@@ -79,6 +82,7 @@ private:
     CommonDialog &m_dialogs;
     ColorTable m_table;
     ColorTableModel *m_model = nullptr;
+    QUndoStack *m_undo = nullptr;
     bool m_centred = false;
 
     QAction *m_save = nullptr;

@@ -1,6 +1,7 @@
 #include "headerframe.h"
 
 #include "placement.h"
+#include "undocommands.h"
 
 #include <QPlainTextEdit>
 
@@ -11,6 +12,9 @@ HeaderFrame::HeaderFrame(QWidget *parent) : QGroupBox(QStringLiteral("Commentair
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The window's history holds the header's edits.
+    m_text->setUndoRedoEnabled(false);
+    leaveUndoKeysToWindow(m_text);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             emit headerEdited();

@@ -74,18 +74,18 @@ void PalettePicture::mouseMoveEvent(QMouseEvent *event)
 void PalettePicture::pickIfLeftButtonAlone(const QMouseEvent *event)
 {
     if (event->buttons() == Qt::LeftButton)
-        pickAt(event->position());
+        pickAt(event->position(), event->type() == QEvent::MouseMove);
 }
 
 // A point on the picture picks its pixel, the black frame included; a drag that
 // leaves the picture picks the nearest pixel of the gradient inside the frame.
-void PalettePicture::pickAt(QPointF position)
+void PalettePicture::pickAt(QPointF position, bool dragging)
 {
     QPoint pixel(qFloor(position.x()), qFloor(position.y()));
     if (!m_picture.rect().contains(pixel))
         pixel = QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
     const QRgb colour = m_picture.pixel(pixel);
-    emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)));
+    emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)), dragging);
 }
 
 PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:"), parent)

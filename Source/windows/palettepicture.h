@@ -35,8 +35,9 @@ public:
     const QImage &picture() const { return m_picture; }
 
 signals:
-    // The colour number (red + 256 * green + 65536 * blue) of the pixel under the pointer.
-    void colorPicked(qint64 colorNumber);
+    // The colour number (red + 256 * green + 65536 * blue) of the pixel under
+    // the pointer; dragging is false for the press that starts a drag.
+    void colorPicked(qint64 colorNumber, bool dragging);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,7 +46,7 @@ protected:
 
 private:
     void pickIfLeftButtonAlone(const QMouseEvent *event);
-    void pickAt(QPointF position);
+    void pickAt(QPointF position, bool dragging);
 
     QImage m_picture;
 };
@@ -59,5 +60,5 @@ public:
 
 signals:
     // The colour number a palette picked.
-    void colorPicked(qint64 colorNumber);
+    void colorPicked(qint64 colorNumber, bool dragging);
 };
