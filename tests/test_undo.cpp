@@ -1,6 +1,9 @@
 #include "form1fixture.h"
 
+#include <QClipboard>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QPlainTextEdit>
 
 // Undo and redo of every change to the document, one step per gesture.
@@ -165,6 +168,50 @@ private slots:
         verifyEntry0(original, false);
         QTest::keySequence(form.get(), QKeySequence::Redo);
         verifyEntry0({"99", "20", "30", "40"}, true);
+    }
+
+    // Pasting "#RRGGBB" into any field sets red, green and blue in one step; alpha stays.
+    void pastedHexColourIsOneStep_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("red field, with #") << 1 << QStringLiteral("#FF8000");
+        QTest::newRow("alpha field, without #") << 4 << QStringLiteral("ff8000");
+    }
+
+    void pastedHexColourIsOneStep()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, clipboard);
+        QGuiApplication::clipboard()->setText(clipboard);
+        text(field)->setFocus();
+        QTest::keySequence(text(field), QKeySequence::Paste);
+        verifyEntry0({"255", "128", "0", "40"}, true);
+        QCOMPARE(QList<int>({slider(1)->value(), slider(2)->value(), slider(3)->value()}), QList<int>({255, 128, 0}));
+        undo();
+        verifyEntry0(original, false);
+    }
+
+    void otherPastesInsertText()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+        text(2)->selectAll();
+        QTest::keySequence(text(2), QKeySequence::Paste);
+        verifyEntry0({"10", "12", "30", "40"}, true);
+    }
+
+    void entryColourCopiesAsHex()
+    {
+        QGuiApplication::clipboard()->clear();
+        QTimer::singleShot(0, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menu->findChild<QAction *>(QStringLiteral("copyHex"))->trigger();
+                menu->close();
+            }
+        });
+        tree()->scrollTo(entryIndex(1));
+        emit tree()->customContextMenuRequested(tree()->visualRect(entryIndex(1)).center());  // Texte: 255, 128, 0
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
     }
 
     void openingStartsAFreshHistory()

@@ -7,9 +7,16 @@
 #include "tra.h"
 #include "undocommands.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSlider>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -43,6 +50,51 @@ int sliderSource(int channel)
     return channelCount + channel;
 }
 constexpr int paletteSource = 2 * channelCount;
+
+// A value field where pasting a colour written "#RRGGBB" or "RRGGBB" sets red,
+// green and blue at once instead of inserting the text.
+class ValueField : public QLineEdit
+{
+public:
+    ValueField(const QString &text, QWidget *parent, std::function<void(qint64)> colorPasted)
+        : QLineEdit(text, parent)
+        , m_colorPasted(std::move(colorPasted))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Paste) && pastedColor())
+            return;
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+            paste->disconnect(this);
+            connect(paste, &QAction::triggered, this, [this] {
+                if (!pastedColor())
+                    QLineEdit::paste();
+            });
+        }
+        menu->exec(event->globalPos());
+    }
+
+private:
+    bool pastedColor()
+    {
+        const qint64 color = ColorValues::hexColor(QGuiApplication::clipboard()->text());
+        if (color < 0)
+            return false;
+        m_colorPasted(color);
+        return true;
+    }
+
+    std::function<void(qint64)> m_colorPasted;
+};
 
 int opaqueOrStart(int channel)
 {
@@ -90,8 +142,9 @@ void ColorFrame::addChannelRow(int channel)
 {
     const ChannelInfo &info = channels[size_t(channel)];
     const RowPlace &row = rowPlaces[channel];
-    auto *text = place(new QLineEdit(ColorValues::valueText(opaqueOrStart(channel)), this), info.field,
-                       twips(3015, row.top, 960, 285));
+    auto *text = place(new ValueField(ColorValues::valueText(opaqueOrStart(channel)), this,
+                                      [this](qint64 color) { applyColor(color); }),
+                       info.field, twips(3015, row.top, 960, 285));
     text->setAlignment(Qt::AlignCenter);
     leaveUndoKeysToWindow(text);
     connect(text, &QLineEdit::textChanged, this, [this, channel] { updatePreview(channel); });

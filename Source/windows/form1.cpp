@@ -15,6 +15,7 @@
 #include "undocommands.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -164,6 +165,8 @@ void Form1::buildTreeFrame(QWidget *client)
     m_treeView->setUniformRowHeights(true);
     m_treeView->setModel(m_model);
     m_treeView->setItemDelegate(new SwatchDelegate(m_treeView));
+    m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_treeView, &QWidget::customContextMenuRequested, this, &Form1::showEntryMenu);
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &Form1::SelectEntry);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::SelectEntry);
@@ -471,6 +474,23 @@ void Form1::setHeader(const QString &header, bool show)
     m_table.header = header;
     if (show)
         m_header->showHeader(header);
+}
+
+// An entry's menu offers its colour as "#RRGGBB" for other programs.
+void Form1::showEntryMenu(const QPoint &position)
+{
+    const int n = m_model->entryNumber(m_treeView->indexAt(position));
+    if (n < 0)
+        return;
+    using ColorValues::component;
+    const QString hex = ColorValues::hexText(ColorValues::packColor(component(m_table.valueView(ValueList::Rouge, n)),
+                                                                    component(m_table.valueView(ValueList::Vert, n)),
+                                                                    component(m_table.valueView(ValueList::Bleu, n))));
+    QMenu menu(this);
+    QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
+    copy->setObjectName(QStringLiteral("copyHex"));
+    connect(copy, &QAction::triggered, this, [hex] { QGuiApplication::clipboard()->setText(hex); });
+    menu.exec(m_treeView->viewport()->mapToGlobal(position));
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

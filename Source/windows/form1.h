@@ -73,6 +73,7 @@ private:
     void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
     void setHeader(const QString &header, bool show) override;
     void headerChange();
+    void showEntryMenu(const QPoint &position);
 
     void winCommand();
     void aboutCommand();
