@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colorframe.h"
 #include "colortablemodel.h"
 #include "form1.h"
 #include "scripteddialogs.h"

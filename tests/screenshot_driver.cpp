@@ -36,6 +36,7 @@ QModelIndex findEntry(const ColorTable &table, const ColorTableModel &model, con
 
 int main(int argc, char *argv[])
 {
+    preferFrenchSystemLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra Color"));
     installFrenchTranslations();

@@ -1,10 +1,12 @@
 #include "colortable.h"
 #include "colortablemodel.h"
+#include "swatchdelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 class TestColorTableModel : public QObject
 {
@@ -82,6 +84,65 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex(), model.indexOfEntry(3));
         QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(7, 200, 9));
+    }
+
+    void longNamesShowWholeInTooltip()
+    {
+        ColorTable table;
+        const QByteArray name(300, 'n');
+        table.addEntry("", 0, name);
+        for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+            table.appendValue(list, QStringLiteral("1"));
+        ColorTableModel model(table);
+        QCOMPARE(model.indexOfEntry(0).data(Qt::ToolTipRole).toString(), QString::fromLatin1(name));
+    }
+
+    void swatchShowsTrueColourInFrame_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("white") << QColor(255, 255, 255) << false;
+        QTest::newRow("white, selected") << QColor(255, 255, 255) << true;
+        QTest::newRow("turquoise, selected") << QColor(1, 244, 232) << true;
+    }
+
+    // The swatch's top left frame pixel is followed, inside, by the entry's exact colour.
+    void swatchShowsTrueColourInFrame()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(bool, selected);
+        ColorTable table;
+        table.addEntry("", 0, "Nom");
+        table.appendValue(ValueList::Rouge, QString::number(colour.red()));
+        table.appendValue(ValueList::Vert, QString::number(colour.green()));
+        table.appendValue(ValueList::Bleu, QString::number(colour.blue()));
+        table.appendValue(ValueList::Alpha, QStringLiteral("255"));
+        ColorTableModel model(table);
+        QTreeView tree;
+        tree.setModel(&model);
+        tree.setItemDelegate(new SwatchDelegate(&tree));
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const QModelIndex entry = model.indexOfEntry(0);
+        if (selected)
+            tree.setCurrentIndex(entry);
+        QCOMPARE(tree.selectionModel()->isSelected(entry), selected);
+
+        const QImage row = tree.viewport()->grab(tree.visualRect(entry)).toImage();
+        const QPoint corner = firstPixelOf(row, SwatchDelegate::frameColour);
+        QVERIFY2(corner.x() >= 0, "no swatch frame");
+        QCOMPARE(QColor(row.pixel(corner + QPoint(1, 1))), colour);
+        QCOMPARE(QColor(row.pixel(corner + QPoint(3, 3))), colour);
+    }
+
+private:
+    static QPoint firstPixelOf(const QImage &image, QRgb colour)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK))
+                    return {x, y};
+        return {-1, -1};
     }
 };
 

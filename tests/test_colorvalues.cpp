@@ -156,6 +156,33 @@ private slots:
         QCOMPARE(plainComponent(QByteArrayView(text.toLatin1())), component);
     }
 
+    void hexColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("colorNumber");
+        QTest::newRow("with #") << "#FF8000" << qint64(0x0080FF);
+        QTest::newRow("without #, lower case") << "ff8000" << qint64(0x0080FF);
+        QTest::newRow("blanks around") << " #000001 " << qint64(0x010000);
+        QTest::newRow("white") << "#ffffff" << qint64(0xFFFFFF);
+        QTest::newRow("five digits") << "#FF800" << qint64(-1);
+        QTest::newRow("seven digits") << "FF80001" << qint64(-1);
+        QTest::newRow("not hexadecimal") << "#GG8000" << qint64(-1);
+        QTest::newRow("sign") << "+FF800" << qint64(-1);
+        QTest::newRow("other digits") << QStringLiteral(u"\u0661\u0662\u0663\u0664\u0665\u0666") << qint64(-1);
+        QTest::newRow("decimal") << "128" << qint64(-1);
+    }
+
+    void hexColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, colorNumber);
+        QCOMPARE(hexColor(text), colorNumber);
+        if (colorNumber >= 0)
+            QCOMPARE(hexColor(hexText(colorNumber)), colorNumber);
+    }
+
+    void hexTextIsCapitalsWithHash() { QCOMPARE(hexText(0x0080FF), QStringLiteral("#FF8000")); }
+
     void sliderPositionText()
     {
         QCOMPARE(valueText(7), QString("7"));

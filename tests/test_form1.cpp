@@ -82,8 +82,11 @@ private slots:
         QCOMPARE(panel2(), QStringLiteral("Prêt"));
         QCOMPARE(child<QLabel>("BarPanel1")->text(), QStringLiteral("Kelvra Color V1.0"));
         QCOMPARE(tree()->model()->rowCount(), 0);
-        for (const QAction *item : form->findChildren<QAction *>())
-            QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+        // Only undo and redo have the desktop's keys.
+        for (const QAction *item : form->findChildren<QAction *>()) {
+            const bool undoOrRedo = item->objectName() == u"undo" || item->objectName() == u"redo";
+            QVERIFY2(item->shortcut().isEmpty() != undoOrRedo, qPrintable(item->objectName()));
+        }
 
         QVERIFY(!action("save")->isEnabled());
         QVERIFY(!action("saveas")->isEnabled());
@@ -318,9 +321,13 @@ private slots:
         clickEntry(0);  // alpha 40
         clickEntry(1);  // abc, 300, 12.5, -5
 
+        // The fields show the stored texts, the sliders their rounded, clamped positions.
         QCOMPARE(texts(), QStringList({"abc", "300", "12.5", "255"}));
+        QCOMPARE(QList<int>({slider(1)->value(), slider(2)->value(), slider(3)->value(), slider(4)->value()}),
+                 QList<int>({0, 255, 12, 255}));
         QVERIFY(!text(4)->isEnabled());
-        QCOMPARE(valuesOf(1).value(3), QStringLiteral("-5"));
+        QCOMPARE(valuesOf(1), QStringList({"abc", "300", "12.5", "-5"}));
+        QVERIFY(!form->isWindowModified());
         QCOMPARE(preview()->backgroundColor(), QColor(0, 255, 12));
         QCOMPARE(preview()->opacity(), 255);
 
@@ -363,7 +370,7 @@ private slots:
         QFETCH(QStringList, expected);
         openThroughMenu(copyFixture(twoSections));
         clickEntry(0);  // 10, 20, 30, 40
-        form->applyColor(colorNumber);
+        child<ColorFrame>("Frame2")->applyColor(colorNumber);
 
         QCOMPARE(texts(), expected);
         QCOMPARE(valuesOf(0), expected);

@@ -1,9 +1,11 @@
 #include "form7.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -20,6 +22,8 @@ private slots:
     void mainWindowTakesNoInputWhileOpen();
     void linkLightsUpUnderPointer();
     void clickOnLinkOpensMailToAuthor();
+    void failedMailLinkShowsAddressToCopy();
+    void boxStaysAboveMainWindow();
     void controlsFitInsideBox();
 
 private:
@@ -29,6 +33,7 @@ private:
     QPushButton *m_mainButton = nullptr;
     QPointer<Form7> m_box;
     QList<QUrl> m_opened;
+    bool m_openerWorks = true;
 };
 
 // A stand-in main window with one button, and the box shown over it; links
@@ -39,9 +44,10 @@ void TestForm7::init()
     m_mainButton = new QPushButton(QStringLiteral("Ouvrir"), m_mainWindow.get());
     m_mainWindow->show();
     m_opened.clear();
+    m_openerWorks = true;
     m_box = new Form7(m_mainWindow.get(), [this](const QUrl &url) {
         m_opened.append(url);
-        return true;
+        return m_openerWorks;
     });
     m_box->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_box));
@@ -103,6 +109,32 @@ void TestForm7::clickOnLinkOpensMailToAuthor()
 
     QTest::mouseClick(link(), Qt::LeftButton);
     QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("mailto:contact@kelvracolor.example"))});
+}
+
+void TestForm7::failedMailLinkShowsAddressToCopy()
+{
+    QTest::mouseClick(link(), Qt::LeftButton);
+    QVERIFY(!m_box->findChild<QMessageBox *>());
+
+    m_openerWorks = false;
+    QTest::mouseClick(link(), Qt::LeftButton);
+    auto *failure = m_box->findChild<QMessageBox *>(QStringLiteral("mailFailure"));
+    QVERIFY(failure);
+    QTRY_VERIFY(failure->isVisible());
+    QVERIFY(failure->text().contains(QStringLiteral("contact@kelvracolor.example")));
+    QVERIFY(failure->textInteractionFlags() & Qt::TextSelectableByMouse);
+    failure->accept();
+    QTRY_VERIFY(!m_box->findChild<QMessageBox *>());
+}
+
+// A click on the main window cannot bring it above the box: the box is its
+// transient window and holds the input of every other window.
+void TestForm7::boxStaysAboveMainWindow()
+{
+    QVERIFY(m_box->windowHandle());
+    QCOMPARE(m_box->windowHandle()->transientParent(), m_mainWindow->windowHandle());
+    QCOMPARE(m_box->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!m_box->isHidden());  // shown without waiting: init() went on past show()
 }
 
 // Nothing cut off: every control lies inside the box, and labels show their whole text.

@@ -43,6 +43,7 @@ private slots:
     void dragAcrossTopPicksRedThroughOliveToGreen();
     void dragOutsideTakesNearestEdgePixel_data();
     void dragOutsideTakesNearestEdgePixel();
+    void pressOnFrameGivesBlack();
 };
 
 // A pixel read outside the picture warns; no test may do that.
@@ -172,23 +173,35 @@ void TestPalette::dragAcrossTopPicksRedThroughOliveToGreen()
 void TestPalette::dragOutsideTakesNearestEdgePixel_data()
 {
     QTest::addColumn<QPoint>("outside");
+    QTest::addColumn<QPoint>("nearest");
 
-    QTest::newRow("left") << QPoint(-1, 40);
-    QTest::newRow("right") << QPoint(194, 40);
-    QTest::newRow("above") << QPoint(97, -1);
-    QTest::newRow("below") << QPoint(97, 82);
-    QTest::newRow("far beyond the bottom right") << QPoint(1000, 1000);
-    QTest::newRow("far beyond the top left") << QPoint(-1000, -1000);
+    QTest::newRow("left") << QPoint(-1, 40) << QPoint(1, 40);
+    QTest::newRow("right") << QPoint(194, 40) << QPoint(192, 40);
+    QTest::newRow("above") << QPoint(97, -1) << QPoint(97, 1);
+    QTest::newRow("below") << QPoint(97, 82) << QPoint(97, 80);
+    QTest::newRow("far beyond the bottom right") << QPoint(1000, 1000) << QPoint(192, 80);
+    QTest::newRow("far beyond the top left") << QPoint(-1000, -1000) << QPoint(1, 1);
 }
 
-// The edge of the picture is its black frame.
+// A drag that leaves the picture keeps to the gradient: the frame would give black.
 void TestPalette::dragOutsideTakesNearestEdgePixel()
 {
     QFETCH(QPoint, outside);
+    QFETCH(QPoint, nearest);
 
     PalettePicture palette(picture2Blend);
     QSignalSpy picked(&palette, &PalettePicture::colorPicked);
     dragTo(&palette, outside);
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(colourOf(picked.at(0).at(0).toLongLong()), QColor(palette.picture().pixel(nearest)));
+    QVERIFY(picked.at(0).at(0).toLongLong() != 0);
+}
+
+void TestPalette::pressOnFrameGivesBlack()
+{
+    PalettePicture palette(picture2Blend);
+    QSignalSpy picked(&palette, &PalettePicture::colorPicked);
+    sendMouse(&palette, QEvent::MouseButtonPress, QPoint(0, 40), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(picked.size(), 1);
     QCOMPARE(picked.at(0).at(0).toLongLong(), 0);
 }

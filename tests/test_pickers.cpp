@@ -122,11 +122,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("palette");
         QTest::addColumn<QPoint>("outside");
-        QTest::newRow("left of Picture2") << QByteArray("Picture2") << QPoint(-30, 40);
-        QTest::newRow("below Picture3") << QByteArray("Picture3") << QPoint(100, 200);
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("left of Picture2, by the red corner") << QByteArray("Picture2") << QPoint(-30, -5)
+                                                             << QColor(255, 0, 0);
+        QTest::newRow("below Picture3, by the white corner") << QByteArray("Picture3") << QPoint(-100, 200)
+                                                             << QColor(255, 255, 255);
     }
 
-    // Every edge pixel belongs to the black frame: never a component of -1.
+    // The nearest pixel of the gradient, inside the black frame: never a component of -1.
     void dragLeavingPaletteTakesItsEdge()
     {
         QFETCH(QByteArray, palette);
@@ -136,7 +139,8 @@ private slots:
         QTest::mouseMove(picture, outside);
         QTest::mouseRelease(picture, Qt::LeftButton, {}, outside);
 
-        verifyEverythingShows(QColor(0, 0, 0));
+        QFETCH(QColor, expected);
+        verifyEverythingShows(expected);
     }
 
     void colourDialog_data()
@@ -180,6 +184,8 @@ private slots:
         QVERIFY(!form->isEnabled());
         clickEntry(1);  // the disabled tree refuses it: Qt Test warns the click was not accepted
         QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
+        QVERIFY(!form->close());  // the close box too: the program would run on with the box alone
+        QVERIFY(form->isVisible());
 
         wayOut(box);
         QVERIFY(form->isEnabled());

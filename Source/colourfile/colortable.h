@@ -1,5 +1,7 @@
 #pragma once
 
+#include "channels.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -8,9 +10,6 @@
 #include <QStringView>
 
 #include <vector>
-
-// The four value lists of a colour table, one per channel.
-enum class ValueList { Rouge, Vert, Bleu, Alpha };
 
 // The in-memory colour document: sections and entries as nodes in the order
 // they were added, the entries' values as four parallel lists of texts, the

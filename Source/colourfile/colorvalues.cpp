@@ -1,5 +1,6 @@
 #include "colorvalues.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -147,6 +148,31 @@ void SplitColor(qint64 color, int &red, int &green, int &blue)
 QString valueText(int value)
 {
     return QString::number(value);
+}
+
+qint64 hexColor(QStringView text)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'#'))
+        text = text.sliced(1);
+    const bool sixHexDigits = text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return isDigit(c) || (c.toLower() >= u'a' && c.toLower() <= u'f');
+    });
+    if (!sixHexDigits)
+        return -1;
+    const uint rgb = text.toUInt(nullptr, 16);
+    return packColor(int(rgb >> 16), int(rgb >> 8) & 0xFF, int(rgb & 0xFF));
+}
+
+QString hexText(qint64 colorNumber)
+{
+    int red = 0, green = 0, blue = 0;
+    SplitColor(colorNumber, red, green, blue);
+    return QStringLiteral("#%1%2%3")
+        .arg(red, 2, 16, QLatin1Char('0'))
+        .arg(green, 2, 16, QLatin1Char('0'))
+        .arg(blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 }  // namespace ColorValues

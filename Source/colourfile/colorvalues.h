@@ -37,4 +37,10 @@ int plainComponent(QByteArrayView bytes);
 // Plain decimal text of a component or slider position.
 QString valueText(int value);
 
+// The colour number of "#RRGGBB" or "RRGGBB" (hexadecimal, either case, blanks
+// around allowed); -1 for any other text.
+qint64 hexColor(QStringView text);
+// "#RRGGBB" in capitals for a colour number from 0 to 16777215.
+QString hexText(qint64 colorNumber);
+
 }  // namespace ColorValues

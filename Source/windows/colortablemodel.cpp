@@ -49,7 +49,8 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     const ColorTable::Node &node = m_table.node(int(index.internalId()));
-    if (role == Qt::DisplayRole)
+    // Long names are cut at the tree's edge; the tooltip shows them whole.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_table.text(int(index.internalId()));
     if (role == Qt::DecorationRole && node.isEntry()) {
         using ColorValues::component;

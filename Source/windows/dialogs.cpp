@@ -60,9 +60,12 @@ void StandardDialogs::message(QWidget *parent, MessageKind kind, const QString &
 
 CommonDialog::SaveChoice StandardDialogs::askSave(QWidget *parent, const QString &title, const QString &text)
 {
-    const auto answer = QMessageBox::warning(parent, title, shownText(text),
-                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                             QMessageBox::Save);
+    QMessageBox box(QMessageBox::Warning, title, shownText(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    // What French desktops say, with an access key; Qt's translation has neither.
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Ne pas enregistrer"));
+    const auto answer = QMessageBox::StandardButton(box.exec());
     if (answer == QMessageBox::Save)
         return SaveChoice::Save;
     if (answer == QMessageBox::Discard)

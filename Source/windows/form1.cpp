@@ -1,20 +1,23 @@
 #include "form1.h"
 
+#include "colorframe.h"
 #include "colorreader.h"
 #include "colortablemodel.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "diskfile.h"
 #include "form7.h"
-#include "module1.h"
+#include "headerframe.h"
 #include "palettepicture.h"
 #include "pictures.h"
 #include "placement.h"
-#include "tra.h"
+#include "statuspanels.h"
+#include "swatchdelegate.h"
+#include "undocommands.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -22,20 +25,11 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QScreen>
-#include <QSlider>
-#include <QStatusBar>
 #include <QTreeView>
-#include <QValidator>
-
-#include <functional>
+#include <QUndoStack>
 
 namespace {
 
@@ -47,9 +41,10 @@ const QString filePrefix = QStringLiteral("Fichier: ");
 // open folded, since expanding lays out a row for every entry up front.
 constexpr int expandedNodeLimit = 10000;
 
-// The window's design size, in twips, including its border, caption and menu bar.
-constexpr int designWidth = 6420;
-constexpr int designHeight = 8250;
+// The window's outer size in twips, as its controls' positions were laid out
+// for: border, caption and menu bar included.
+constexpr int outerWidth = 6420;
+constexpr int outerHeight = 8250;
 
 QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 {
@@ -58,39 +53,8 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
     return action;
 }
 
-// A status bar panel at least as wide as the design wants and as its text needs;
-// a panel that stretches takes the width the others leave.
-QLabel *addPanel(QStatusBar *bar, const char *name, const QString &text, int widthTwips, int stretch)
-{
-    auto *panel = new QLabel(text, bar);
-    panel->setObjectName(QLatin1String(name));
-    const int width = qMax(px(widthTwips), panel->sizeHint().width());
-    if (stretch)
-        panel->setMinimumWidth(width);
-    else
-        panel->setFixedWidth(width);
-    bar->addWidget(panel, stretch);
-    return panel;
-}
 
-ValueList valueListOf(int channel)
-{
-    static constexpr ValueList lists[] = {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha};
-    return lists[channel];
-}
 
-// The header box shows lines ending in LF; the table holds them with CR LF.
-QString shownHeader(QString header)
-{
-    return header.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
-// From the box's raw text, which keeps no-break spaces that plain text would turn into spaces.
-QString storedHeader(QString raw)
-{
-    return raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"))
-        .replace(QChar::LineSeparator, QLatin1String("\r\n"));
-}
 
 QString localFileOf(const QMimeData *mime)
 {
@@ -125,21 +89,6 @@ DropKind dropKindOf(const QString &path, bool onPicture1)
     return DropKind::None;
 }
 
-// Refuses a keystroke or paste that would make a value text one that a save
-// cannot store.
-class StorableValueValidator : public QValidator
-{
-public:
-    StorableValueValidator(std::function<bool(QStringView)> storable, QObject *parent)
-        : QValidator(parent), m_storable(std::move(storable))
-    {
-    }
-
-    State validate(QString &input, int &) const override { return m_storable(input) ? Acceptable : Invalid; }
-
-private:
-    std::function<bool(QStringView)> m_storable;
-};
 
 // Lists in messages show this many lines, so that the box fits the screen.
 constexpr qsizetype shownListLines = 10;
@@ -180,6 +129,9 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
     setAcceptDrops(true);
     m_model = new ColorTableModel(m_table, this);
+    m_undo = new QUndoStack(this);
+    // Undoing back to the state last opened or saved clears the modified marker.
+    connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
 
     buildMenus();
     auto *client = new QWidget(this);
@@ -195,8 +147,6 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     buildStatusBar();
     fitWindowSize();
 
-    // The preview starts black, at the opacity of the alpha field.
-    Module1::SetTranslucency(m_tra, 0, ColorValues::component(m_texts[Alpha]->text()), true);
     pathChanged();
 }
 
@@ -215,6 +165,16 @@ void Form1::buildMenus()
     connect(m_save, &QAction::triggered, this, &Form1::saveCommand);
     connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Édition"));
+    edit->setObjectName(QStringLiteral("edit"));
+    QAction *undo = m_undo->createUndoAction(edit, QStringLiteral("&Annuler"));
+    QAction *redo = m_undo->createRedoAction(edit, QStringLiteral("&Rétablir"));
+    undo->setObjectName(QStringLiteral("undo"));
+    redo->setObjectName(QStringLiteral("redo"));
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    edit->addActions({undo, redo});
 
     QMenu *palette = menuBar()->addMenu(QStringLiteral("&Palette"));
     palette->setObjectName(QStringLiteral("palette"));
@@ -235,6 +195,9 @@ void Form1::buildTreeFrame(QWidget *client)
     m_treeView->setHeaderHidden(true);
     m_treeView->setUniformRowHeights(true);
     m_treeView->setModel(m_model);
+    m_treeView->setItemDelegate(new SwatchDelegate(m_treeView));
+    m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_treeView, &QWidget::customContextMenuRequested, this, &Form1::showEntryMenu);
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &Form1::SelectEntry);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::SelectEntry);
@@ -242,94 +205,40 @@ void Form1::buildTreeFrame(QWidget *client)
 
 void Form1::buildCommentFrame(QWidget *client)
 {
-    auto *frame = place(new QGroupBox(QStringLiteral("Commentaire:"), client), "Frame3", twips(3645, 90, 2670, 4380));
-    m_header = place(new QPlainTextEdit(frame), "Text5", twips(135, 225, 2400, 3885));
-    m_header->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_header->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_header->setPlainText(shownHeader(m_table.header));
-    connect(m_header, &QPlainTextEdit::textChanged, this, &Form1::headerChange);
+    m_header = place(new HeaderFrame(client), "Frame3", twips(3645, 90, 2670, 4380));
+    m_header->showHeader(m_table.header);
+    connect(m_header, &HeaderFrame::headerEdited, this, &Form1::headerChange);
 }
 
 void Form1::buildColorFrame(QWidget *client)
 {
-    m_colorFrame = place(new QGroupBox(QStringLiteral("Couleur && Alpha:"), client), "Frame2",
-                         twips(90, 4545, 6225, 1635));
-    m_picture1 = place(new QLabel(m_colorFrame), "Picture1", twips(135, 315, 2250, 1200));
-    m_picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_picture1->setAcceptDrops(true);
-    m_picture1->installEventFilter(this);
-    setSamplePicture(QImage(QStringLiteral(":/pictures/sample.png")));
-    m_tra = new tra(m_colorFrame);
-    m_tra->setGeometry(m_picture1->geometry());
-    m_tra->raise();
-
-    // The labels stand left of the value fields; a font wider than the design's
-    // moves a label left rather than under its field.
-    const int fieldsLeft = px(3015) - 2;
-    for (QLabel *label : {addLabel(m_colorFrame, "Label1", QStringLiteral("Rouge"), 2475, 270),
-                          addLabel(m_colorFrame, "Label2", QStringLiteral("Vert"), 2655, 585),
-                          addLabel(m_colorFrame, "Label3", QStringLiteral("Bleu"), 2655, 900),
-                          addLabel(m_colorFrame, "Label4", QStringLiteral("Alpha"), 2565, 1260)})
-        label->move(qMin(label->x(), fieldsLeft - label->width()), label->y());
-
-    static constexpr int tops[ChannelCount] = {225, 540, 855, 1215};
-    static constexpr int sliderHeights[ChannelCount] = {285, 300, 285, 285};
-    for (int channel = 0; channel < ChannelCount; ++channel) {
-        const QByteArray number = QByteArray::number(channel + 1);
-        auto *text = place(new QLineEdit(channel == Alpha ? QStringLiteral("255") : QStringLiteral("0"), m_colorFrame),
-                           ("Text" + number).constData(), twips(3015, tops[channel], 960, 285));
-        text->setAlignment(Qt::AlignCenter);
-        connect(text, &QLineEdit::textChanged, this, [this, channel] { textChange(channel); });
-        text->setValidator(new StorableValueValidator(
-            [this, channel](QStringView typed) {
-                return isStorableValue(m_table, valueListOf(channel), m_table.currentEntry, typed);
-            },
-            text));
-        m_texts[size_t(channel)] = text;
-
-        auto *slider = place(new QSlider(Qt::Horizontal, m_colorFrame), ("Slider" + number).constData(),
-                             twips(4050, tops[channel], 2040, sliderHeights[channel]));
-        slider->setRange(0, 255);
-        slider->setSingleStep(1);
-        slider->setPageStep(5);
-        slider->setValue(channel == Alpha ? 255 : 0);
-        // Only the user's moves raise an action; positions the program sets do not.
-        connect(slider, &QAbstractSlider::actionTriggered, this, [this, channel] { sliderScroll(channel); });
-        m_sliders[size_t(channel)] = slider;
-    }
+    m_colorFrame = place(new ColorFrame(client), "Frame2", twips(90, 4545, 6225, 1635));
+    m_colorFrame->picture1()->installEventFilter(this);
+    connect(m_colorFrame, &ColorFrame::valuesEdited, this, &Form1::storeValues);
+    m_colorFrame->setStorableCheck([this](ValueList list, QStringView text) {
+        return isStorableValue(m_table, list, m_table.currentEntry, text);
+    });
 }
 
 void Form1::buildPaletteFrame(QWidget *client)
 {
-    auto *frame = place(new QGroupBox(QStringLiteral("Palette:"), client), "Frame4", twips(90, 6255, 6225, 1635));
-    auto *picture2 = place(new PalettePicture(picture2Blend, frame), "Picture2",
-                           QRect(QPoint(px(135), px(270)), picture2Blend.size));
-    auto *picture3 = place(new PalettePicture(picture3Blend, frame), "Picture3",
-                           QRect(QPoint(px(3150), px(270)), picture3Blend.size));
-    connect(picture2, &PalettePicture::colorPicked, this, &Form1::applyColor);
-    connect(picture3, &PalettePicture::colorPicked, this, &Form1::applyColor);
+    auto *frame = place(new PaletteFrame(client), "Frame4", twips(90, 6255, 6225, 1635));
+    connect(frame, &PaletteFrame::colorPicked, m_colorFrame, &ColorFrame::applyColor);
 }
 
 void Form1::buildStatusBar()
 {
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("Bar"));
-    bar->setSizeGripEnabled(false);
-    addPanel(bar, "BarPanel1", QStringLiteral("Kelvra Color V1.0"), 1200, 0);
-    m_fileStatus = addPanel(bar, "BarPanel2", QStringLiteral("Prêt"), 1440, 1);
-    const QString today = QLocale(QLocale::French).toString(QDate::currentDate(), QLocale::ShortFormat);
-    addPanel(bar, "BarPanel3", today, 960, 0);
+    m_fileStatus = addStatusPanels(statusBar());
 }
 
-// The design size includes a caption and borders of a particular desktop; the
-// window keeps that outer size where this desktop's decorations leave room for
-// the client area, and grows just enough where they do not.
+// That outer size allows for the caption and borders of one particular desktop;
+// the window keeps it where this desktop's decorations leave room for the
+// client area, and grows just enough where they do not.
 void Form1::fitWindowSize()
 {
     const QSize decorations = frameGeometry().size() - geometry().size();
     const QSize needed = layout()->totalSizeHint();
-    setFixedSize(needed.expandedTo(QSize(px(designWidth), px(designHeight)) - decorations));
+    setFixedSize(needed.expandedTo(QSize(px(outerWidth), px(outerHeight)) - decorations));
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -346,7 +255,13 @@ void Form1::showEvent(QShowEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    if (keepUnsavedChanges())
+    // The About box holds the window while it is open; closing it would leave the box alone.
+    if (m_about) {
+        event->ignore();
+        m_about->activateWindow();
+        return;
+    }
+    if (maybeSave())
         event->accept();
     else
         event->ignore();
@@ -365,7 +280,7 @@ void Form1::dropEvent(QDropEvent *event)
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_picture1)
+    if (watched != m_colorFrame->picture1())
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::DragEnter) {
         auto *enter = static_cast<QDragEnterEvent *>(event);
@@ -389,14 +304,14 @@ void Form1::takeDrop(QDropEvent *event, bool onPicture1)
         // Questions and messages wait until the drag has ended.
         QMetaObject::invokeMethod(
             this, [this, path] {
-                if (keepUnsavedChanges())
+                if (maybeSave())
                     openFile(path);
             },
             Qt::QueuedConnection);
         break;
     case DropKind::Picture:
         if (const QImage picture(path); !picture.isNull()) {
-            setSamplePicture(picture);
+            m_colorFrame->setSamplePicture(picture);
             acceptAsCopy(event);
         }
         break;
@@ -405,20 +320,11 @@ void Form1::takeDrop(QDropEvent *event, bool onPicture1)
     }
 }
 
-void Form1::setSamplePicture(const QImage &picture)
-{
-    const QSize size = m_picture1->size();
-    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QRect shown(QPoint(), size);
-    shown.moveCenter(scaled.rect().center());
-    m_picture1->setPixmap(QPixmap::fromImage(scaled.copy(shown)));
-}
-
 // ---- File commands -------------------------------------------------------
 
 void Form1::openCommand()
 {
-    if (!keepUnsavedChanges())
+    if (!maybeSave())
         return;
     const QString path = m_dialogs.openFile(this, iniFilter);
     if (!path.isEmpty())
@@ -441,8 +347,9 @@ bool Form1::openFile(const QString &path)
             m_model->endReplaceTable();
             if (m_table.nodeCount() <= expandedNodeLimit)
                 m_treeView->expandAll();
-            m_header->setPlainText(shownHeader(m_table.header));
+            m_header->showHeader(m_table.header);
             m_onDisk = {path, result.stamp};
+            m_undo->clear();
         }
     }
     if (!result.ok) {
@@ -474,7 +381,7 @@ void Form1::tellSaveChanges(const SaveChanges &changes)
 {
     if (changes.linesLosingText == 0) {
         if (changes.rewritten)
-            m_fileStatus->setText(m_fileStatus->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
+            m_fileStatus->setWholeText(m_fileStatus->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
         return;
     }
     QStringList lines;
@@ -539,6 +446,7 @@ bool Form1::writeTable()
         return false;
     }
     m_onDisk = {m_table.path, result.stamp};
+    m_undo->setClean();
     setWindowModified(false);
     showFileInStatusBar();
     return true;
@@ -559,7 +467,9 @@ bool Form1::headerReadsBack()
                                           "enregistrer ?")
                                .arg(firstLines(lines))))
         return false;
-    m_header->setPlainText(shownHeader(headerReadingBack(m_table.header)));
+    const QString readable = headerReadingBack(m_table.header);
+    m_header->showHeader(readable);
+    m_undo->push(new HeaderCommand(*this, m_table.header, readable));
     return true;
 }
 
@@ -585,7 +495,7 @@ bool Form1::mayOverwrite()
 
 // True when the action that would drop unsaved changes may go on: there are
 // none, the user saved them, or chose to discard them.
-bool Form1::keepUnsavedChanges()
+bool Form1::maybeSave()
 {
     if (!isWindowModified())
         return true;
@@ -605,7 +515,7 @@ QString Form1::documentName() const
 
 void Form1::showFileInStatusBar()
 {
-    m_fileStatus->setText(filePrefix + m_table.path);
+    m_fileStatus->setWholeText(filePrefix + m_table.path);
 }
 
 // The save items need a path to write to.
@@ -623,108 +533,88 @@ void Form1::showMessage(CommonDialog::MessageKind kind, const QString &text, con
 
 // ---- Colour editing --------------------------------------------------------
 
+// Selecting shows the entry's values and stores nothing.
 void Form1::SelectEntry(const QModelIndex &index)
 {
     const int n = m_model->entryNumber(index);
     if (n < 0)
         return;
     m_table.currentEntry = n;
-    setSliderFromValue(Red, n);
-    setSliderFromValue(Green, n);
-    setSliderFromValue(Blue, n);
-    loadAlpha(n);
-    showStoredTexts(n);
+    m_colorFrame->showEntry(m_table, n);
 }
 
-// The fields show the entry's texts as stored, and an opaque 255 where it has
-// no alpha; showing them stores nothing.
-void Form1::showStoredTexts(int entryNumber)
-{
-    const QScopedValueRollback showing(m_showingEntry, true);
-    for (int channel = Red; channel < ChannelCount; ++channel) {
-        const bool stored = channel != Alpha || m_texts[Alpha]->isEnabled();
-        m_texts[size_t(channel)]->setText(stored ? m_table.value(valueListOf(channel), entryNumber)
-                                                 : ColorValues::valueText(255));
-    }
-}
-
-void Form1::setSliderFromValue(Channel channel, int entryNumber)
-{
-    m_sliders[channel]->setValue(ColorValues::component(m_table.valueView(valueListOf(channel), entryNumber)));
-}
-
-// An entry whose alpha is not above 0 has none: its alpha controls are
-// disabled, show an opaque 255 and never store into it.
-void Form1::loadAlpha(int entryNumber)
-{
-    const QString alpha = m_table.value(ValueList::Alpha, entryNumber);
-    const bool hasAlpha = ColorValues::numericValue(alpha) > 0;
-    m_texts[Alpha]->setEnabled(hasAlpha);
-    m_sliders[Alpha]->setEnabled(hasAlpha);
-    m_sliders[Alpha]->setValue(hasAlpha ? ColorValues::component(alpha) : 255);
-}
-
-void Form1::sliderScroll(int channel)
-{
-    m_texts[size_t(channel)]->setText(ColorValues::valueText(m_sliders[size_t(channel)]->sliderPosition()));
-}
-
-void Form1::textChange(int channel)
-{
-    const QString text = m_texts[size_t(channel)]->text();
-    if (channel != Alpha) {
-        storeValue(Channel(channel), text);
-        Module1::UpdateColor(*m_tra, m_texts[Red]->text(), m_texts[Green]->text(), m_texts[Blue]->text());
-        return;
-    }
-    if (m_texts[Alpha]->isEnabled())
-        storeValue(Alpha, text);
-    Module1::SetTranslucency(m_tra, 0, ColorValues::component(text), true);
-}
-
-// Stores a text at the current entry; when there is no such entry the text
-// only drives the preview.
-void Form1::storeValue(Channel channel, const QString &text)
+// Stores the user's texts at the current entry, as one step to undo; when
+// there is no such entry they only drive the preview.
+void Form1::storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit)
 {
     const int n = m_table.currentEntry;
-    const ValueList list = valueListOf(channel);
-    if (m_showingEntry || m_table.valueView(list, n) == text || !m_table.setValue(list, n, text))
+    if (n >= m_table.valueCount(ValueList::Rouge))
         return;
-    setWindowModified(true);
-    m_model->entryValuesChanged(n);
+    QList<ValueEdit> before;
+    bool changes = false;
+    for (const ValueEdit &edit : edits) {
+        before.append({edit.list, m_table.value(edit.list, n)});
+        changes |= before.last().text != edit.text;
+    }
+    if (changes)
+        m_undo->push(new ValuesCommand(*this, n, before, edits, continuesLastEdit));
 }
 
 void Form1::headerChange()
 {
-    const QString header = storedHeader(m_header->document()->toRawText());
-    if (header == m_table.header)
-        return;
-    m_table.header = header;
-    setWindowModified(true);
+    const QString header = m_header->header();
+    if (header != m_table.header)
+        m_undo->push(new HeaderCommand(*this, m_table.header, header));
 }
 
-void Form1::applyColor(qint64 colorNumber)
+void Form1::setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show)
 {
-    int components[3] = {};
-    ColorValues::SplitColor(colorNumber, components[Red], components[Green], components[Blue]);
-    for (int channel = Red; channel <= Blue; ++channel) {
-        // A component the slider cannot take is skipped; its field keeps its value.
-        if (components[channel] >= 0 && components[channel] <= 255)
-            m_sliders[size_t(channel)]->setValue(components[channel]);
-    }
-    for (int channel = Blue; channel >= Red; --channel)
-        sliderScroll(channel);
+    for (const ValueEdit &value : values)
+        m_table.setValue(value.list, entryNumber, value.text);
+    m_model->entryValuesChanged(entryNumber);
+    if (!show)
+        return;
+    // The entry comes into sight, selected, with what came back.
+    const QModelIndex entry = m_model->indexOfEntry(entryNumber);
+    m_treeView->setCurrentIndex(entry);
+    m_treeView->scrollTo(entry);
+    SelectEntry(entry);
+}
+
+void Form1::setHeader(const QString &header, bool show)
+{
+    m_table.header = header;
+    if (show)
+        m_header->showHeader(header);
+}
+
+// An entry's menu offers its colour as "#RRGGBB" for other programs.
+void Form1::showEntryMenu(const QPoint &position)
+{
+    const int n = m_model->entryNumber(m_treeView->indexAt(position));
+    if (n < 0)
+        return;
+    using ColorValues::component;
+    const QString hex = ColorValues::hexText(ColorValues::packColor(component(m_table.valueView(ValueList::Rouge, n)),
+                                                                    component(m_table.valueView(ValueList::Vert, n)),
+                                                                    component(m_table.valueView(ValueList::Bleu, n))));
+    QMenu menu(this);
+    QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
+    copy->setObjectName(QStringLiteral("copyHex"));
+    connect(copy, &QAction::triggered, this, [hex] { QGuiApplication::clipboard()->setText(hex); });
+    menu.exec(m_treeView->viewport()->mapToGlobal(position));
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.
 void Form1::winCommand()
 {
-    if (const std::optional<QColor> chosen = m_dialogs.color(this, m_tra->backgroundColor()))
-        applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
+    if (const std::optional<QColor> chosen = m_dialogs.color(this, m_colorFrame->previewColor()))
+        m_colorFrame->applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
 }
 
 // The box disables this window while it is open and deletes itself when closed.
 void Form1::aboutCommand()
 {
-    (new Form7(this))->show();
+    m_about = new Form7(this);
+    m_about->show();
 }

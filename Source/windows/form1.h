@@ -3,28 +3,27 @@
 #include "colortable.h"
 #include "dialogs.h"
 #include "diskfile.h"
+#include "undocommands.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
-#include <array>
-
+class ColorFrame;
 class ColorTableModel;
+class ElidedPanel;
+class Form7;
+class HeaderFrame;
+class QUndoStack;
 struct SaveChanges;
 class QAction;
-class QGroupBox;
-class QImage;
 class QLabel;
-class QLineEdit;
 class QModelIndex;
-class QPlainTextEdit;
-class QSlider;
 class QTreeView;
-class tra;
 
 // The main window: the colour table in a tree, its comment header, the colour
 // of the current entry in four sliders and fields over a preview, the palettes,
 // the menus and the status bar.
-class Form1 : public QMainWindow
+class Form1 : public QMainWindow, private EditableDocument
 {
     Q_OBJECT
 
@@ -40,13 +39,6 @@ public:
     // unsaved changes.
     bool openFile(const QString &path);
 
-    // Sets the red, green and blue sliders from a colour number and lets the
-    // fields, the value lists and the preview follow; alpha is left alone.
-    void applyColor(qint64 colorNumber);
-
-    // Puts a picture under the preview, scaled to cover it.
-    void setSamplePicture(const QImage &picture);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -57,7 +49,6 @@ protected:
 private:
     // Opens a dropped colour file; a picture dropped on Picture1 becomes the sample.
     void takeDrop(QDropEvent *event, bool onPicture1);
-    enum Channel { Red, Green, Blue, Alpha, ChannelCount };
 
     void buildMenus();
     void buildTreeFrame(QWidget *client);
@@ -76,20 +67,18 @@ private:
     void showDuplicates(const QString &duplicates);
     void tellSaveChanges(const SaveChanges &changes);
     bool mayOverwrite();
-    bool keepUnsavedChanges();
+    bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
     QString documentName() const;
 
     // Colour editing.
     void SelectEntry(const QModelIndex &index);
-    void setSliderFromValue(Channel channel, int entryNumber);
-    void loadAlpha(int entryNumber);
-    void showStoredTexts(int entryNumber);
-    void sliderScroll(int channel);
-    void textChange(int channel);
+    void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
+    void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
+    void setHeader(const QString &header, bool show) override;
     void headerChange();
-    void storeValue(Channel channel, const QString &text);
+    void showEntryMenu(const QPoint &position);
 
     void winCommand();
     void aboutCommand();
@@ -105,18 +94,15 @@ private:
         DiskFile::Stamp stamp;
     } m_onDisk;
     ColorTableModel *m_model = nullptr;
+    QUndoStack *m_undo = nullptr;
     bool m_centred = false;
-    bool m_showingEntry = false;  // the fields are being loaded from the table, not edited
 
     QAction *m_save = nullptr;
     QAction *m_saveas = nullptr;
 
     QTreeView *m_treeView = nullptr;
-    QPlainTextEdit *m_header = nullptr;
-    QGroupBox *m_colorFrame = nullptr;
-    QLabel *m_picture1 = nullptr;
-    tra *m_tra = nullptr;
-    std::array<QSlider *, ChannelCount> m_sliders{};
-    std::array<QLineEdit *, ChannelCount> m_texts{};
-    QLabel *m_fileStatus = nullptr;
+    HeaderFrame *m_header = nullptr;
+    ColorFrame *m_colorFrame = nullptr;
+    ElidedPanel *m_fileStatus = nullptr;
+    QPointer<Form7> m_about;  // while the About box is open
 };

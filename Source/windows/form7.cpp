@@ -5,9 +5,11 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -47,7 +49,8 @@ Form7::Form7(QWidget *mainWindow, UrlOpener openUrl)
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/about-icon.png")));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The design's outer size serves as the client area: the desktop adds its own frame.
+    // The outer size the controls were laid out in serves as the client area:
+    // the desktop adds its own frame, which would otherwise cover the OK button.
     setFixedSize(px(4035), px(2730));
     addPicture();
     addLabels();
@@ -58,8 +61,21 @@ Form7::Form7(QWidget *mainWindow, UrlOpener openUrl)
         if (m_mainWindow)
             m_mainWindow->setEnabled(true);
     });
-    if (mainWindow)
+    if (mainWindow) {
         connect(mainWindow, &QObject::destroyed, this, &QObject::deleteLater);
+        stayAbove(mainWindow->window());
+    }
+    // Qt then also refuses the main window's close box while the box is open.
+    setWindowModality(Qt::ApplicationModal);
+}
+
+// The window manager keeps a transient window above its parent, so a click on
+// the main window cannot hide the box behind it.
+void Form7::stayAbove(QWidget *mainWindow)
+{
+    create();
+    if (QWindow *owner = mainWindow->windowHandle())
+        windowHandle()->setTransientParent(owner);
 }
 
 QUrl Form7::mailLink()
@@ -82,9 +98,25 @@ bool Form7::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::Leave)
             setLinkColour(Qt::black);
         else if (event->type() == QEvent::MouseButtonRelease && isClickOn(m_link, event))
-            m_openUrl(mailLink());
+            openMailLink();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// Without a mail program the desktop cannot open the link: the address is
+// then shown where the user can copy it.
+void Form7::openMailLink()
+{
+    if (m_openUrl(mailLink()))
+        return;
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kelvra Color"),
+                                QStringLiteral("Aucun programme de messagerie n'a pu être ouvert.\n"
+                                               "Écrivez-nous à l'adresse :\n%1").arg(authorAddress),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("mailFailure"));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void Form7::addPicture()

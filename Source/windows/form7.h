@@ -9,8 +9,8 @@
 
 class QLabel;
 
-// The About box. While it is open the main window is disabled, so the box acts
-// as a modal dialog although it is shown without waiting.
+// The About box. While it is open the main window is disabled and stays below
+// it, so the box acts as a modal dialog although it is shown without waiting.
 class Form7 : public QDialog {
     Q_OBJECT
 
@@ -28,6 +28,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void stayAbove(QWidget *mainWindow);
+    void openMailLink();
     void addPicture();
     void addLabels();
     void addSeparator();

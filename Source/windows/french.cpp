@@ -5,6 +5,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+void preferFrenchSystemLocale()
+{
+    // Qt takes the system locale's language from LC_MESSAGES and its dates
+    // from LC_TIME; LC_NUMERIC stays, so that the C library reads numbers as before.
+    for (const char *category : {"LC_MESSAGES", "LC_TIME"})
+        qputenv(category, "fr_FR.UTF-8");
+}
+
 void installFrenchTranslations()
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

@@ -7,6 +7,7 @@
 // kelvracolor [FILE.ini]: the editor, opening FILE at start when one is given.
 int main(int argc, char *argv[])
 {
+    preferFrenchSystemLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra Color"));
     installFrenchTranslations();

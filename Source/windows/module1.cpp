@@ -19,7 +19,7 @@ namespace Module1 {
 void UpdateColor(tra &window, QStringView red, QStringView green, QStringView blue)
 {
     using ColorValues::component;
-    window.setBackgroundColor(colorOfNumber(ColorValues::packColor(component(red), component(green), component(blue))));
+    window.setBackgroundColor(QColor(component(red), component(green), component(blue)));
 }
 
 bool SetTranslucency(tra *window, qint64 colorKey, int opacity, bool useOpacity)

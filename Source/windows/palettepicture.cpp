@@ -1,6 +1,7 @@
 #include "palettepicture.h"
 
 #include "colorvalues.h"
+#include "placement.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,14 +74,27 @@ void PalettePicture::mouseMoveEvent(QMouseEvent *event)
 void PalettePicture::pickIfLeftButtonAlone(const QMouseEvent *event)
 {
     if (event->buttons() == Qt::LeftButton)
-        pickAt(event->position());
+        pickAt(event->position(), event->type() == QEvent::MouseMove);
 }
 
-// A drag that leaves the picture keeps picking from the nearest edge pixel.
-void PalettePicture::pickAt(QPointF position)
+// A point on the picture picks its pixel, the black frame included; a drag that
+// leaves the picture picks the nearest pixel of the gradient inside the frame.
+void PalettePicture::pickAt(QPointF position, bool dragging)
 {
-    const QPoint pixel(qBound(0, qFloor(position.x()), m_picture.width() - 1),
-                       qBound(0, qFloor(position.y()), m_picture.height() - 1));
+    QPoint pixel(qFloor(position.x()), qFloor(position.y()));
+    if (!m_picture.rect().contains(pixel))
+        pixel = QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
     const QRgb colour = m_picture.pixel(pixel);
-    emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)));
+    emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)), dragging);
+}
+
+PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:"), parent)
+{
+    setObjectName(QStringLiteral("Frame4"));
+    auto *picture2 = place(new PalettePicture(picture2Blend, this), "Picture2",
+                           QRect(QPoint(px(135), px(270)), picture2Blend.size));
+    auto *picture3 = place(new PalettePicture(picture3Blend, this), "Picture3",
+                           QRect(QPoint(px(3150), px(270)), picture3Blend.size));
+    connect(picture2, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
+    connect(picture3, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QSize>
+#include <QGroupBox>
 #include <QWidget>
 
 // A palette's size and the four colours its blend runs between.
@@ -34,8 +35,9 @@ public:
     const QImage &picture() const { return m_picture; }
 
 signals:
-    // The colour number (red + 256 * green + 65536 * blue) of the pixel under the pointer.
-    void colorPicked(qint64 colorNumber);
+    // The colour number (red + 256 * green + 65536 * blue) of the pixel under
+    // the pointer; dragging is false for the press that starts a drag.
+    void colorPicked(qint64 colorNumber, bool dragging);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,7 +46,19 @@ protected:
 
 private:
     void pickIfLeftButtonAlone(const QMouseEvent *event);
-    void pickAt(QPointF position);
+    void pickAt(QPointF position, bool dragging);
 
     QImage m_picture;
+};
+
+// The frame "Palette:" with its two palettes, Picture2 and Picture3.
+class PaletteFrame : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit PaletteFrame(QWidget *parent = nullptr);
+
+signals:
+    // The colour number a palette picked.
+    void colorPicked(qint64 colorNumber, bool dragging);
 };

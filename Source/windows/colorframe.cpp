@@ -1,0 +1,264 @@
+#include "colorframe.h"
+
+#include "colortable.h"
+#include "colorvalues.h"
+#include "module1.h"
+#include "placement.h"
+#include "tra.h"
+#include "undocommands.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSlider>
+#include <QValidator>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int alphaChannel = 3;
+constexpr int channelCount = int(channels.size());
+
+// Where each channel's row stands, in twips: the caption's left and top, the
+// top of the field and slider, and the slider's height.
+struct RowPlace
+{
+    int labelLeft;
+    int labelTop;
+    int top;
+    int sliderHeight;
+};
+constexpr RowPlace rowPlaces[channelCount] = {
+    {2475, 270, 225, 285}, {2655, 585, 540, 300}, {2655, 900, 855, 285}, {2565, 1260, 1215, 285}};
+
+// The preview's layering: its opacity is the alpha field's value; no colour key.
+constexpr qint64 noColorKey = 0;
+constexpr bool byOpacity = true;
+
+// Where an edit came from, so that a drag or typing that goes on is one edit.
+constexpr int noSource = -1;
+int fieldSource(int channel)
+{
+    return channel;
+}
+int sliderSource(int channel)
+{
+    return channelCount + channel;
+}
+constexpr int paletteSource = 2 * channelCount;
+
+// Refuses a keystroke or paste that would make a value text one that a save
+// cannot store.
+class StorableValueValidator : public QValidator
+{
+public:
+    StorableValueValidator(std::function<bool(QStringView)> storable, QObject *parent)
+        : QValidator(parent), m_storable(std::move(storable))
+    {
+    }
+
+    State validate(QString &input, int &) const override { return m_storable(input) ? Acceptable : Invalid; }
+
+private:
+    std::function<bool(QStringView)> m_storable;
+};
+
+// A value field where pasting a colour written "#RRGGBB" or "RRGGBB" sets red,
+// green and blue at once instead of inserting the text.
+class ValueField : public QLineEdit
+{
+public:
+    ValueField(const QString &text, QWidget *parent, std::function<void(qint64)> colorPasted)
+        : QLineEdit(text, parent)
+        , m_colorPasted(std::move(colorPasted))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Paste) && pastedColor())
+            return;
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+            paste->disconnect(this);
+            connect(paste, &QAction::triggered, this, [this] {
+                if (!pastedColor())
+                    QLineEdit::paste();
+            });
+        }
+        menu->exec(event->globalPos());
+    }
+
+private:
+    bool pastedColor()
+    {
+        const qint64 color = ColorValues::hexColor(QGuiApplication::clipboard()->text());
+        if (color < 0)
+            return false;
+        m_colorPasted(color);
+        return true;
+    }
+
+    std::function<void(qint64)> m_colorPasted;
+};
+
+int opaqueOrStart(int channel)
+{
+    return channel == alphaChannel ? 255 : 0;
+}
+
+}  // namespace
+
+ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
+{
+    setObjectName(QStringLiteral("Frame2"));
+    addPreview();
+    addLabels();
+    for (int channel = 0; channel < channelCount; ++channel)
+        addChannelRow(channel);
+    // The preview starts black, at the opacity of the alpha field.
+    updatePreview(alphaChannel);
+}
+
+void ColorFrame::addPreview()
+{
+    m_picture1 = place(new QLabel(this), "Picture1", twips(135, 315, 2250, 1200));
+    m_picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture1->setAcceptDrops(true);
+    setSamplePicture(QImage(QStringLiteral(":/pictures/sample.png")));
+    m_tra = new tra(this);
+    m_tra->setGeometry(m_picture1->geometry());
+    m_tra->raise();
+}
+
+// The labels stand left of the value fields; a font wider than the window was
+// laid out for moves a label left rather than under its field.
+void ColorFrame::addLabels()
+{
+    const int fieldsLeft = px(3015) - 2;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        const RowPlace &row = rowPlaces[channel];
+        QLabel *label = addLabel(this, channels[size_t(channel)].label,
+                                 QString::fromLatin1(channels[size_t(channel)].caption), row.labelLeft, row.labelTop);
+        label->move(qMin(label->x(), fieldsLeft - label->width()), label->y());
+    }
+}
+
+void ColorFrame::addChannelRow(int channel)
+{
+    const ChannelInfo &info = channels[size_t(channel)];
+    const RowPlace &row = rowPlaces[channel];
+    auto *text = place(new ValueField(ColorValues::valueText(opaqueOrStart(channel)), this,
+                                      [this](qint64 color) { applyColor(color); }),
+                       info.field, twips(3015, row.top, 960, 285));
+    text->setAlignment(Qt::AlignCenter);
+    leaveUndoKeysToWindow(text);
+    text->setValidator(new StorableValueValidator(
+        [this, list = info.list](QStringView typed) { return !m_storable || m_storable(list, typed); }, text));
+    connect(text, &QLineEdit::textChanged, this, [this, channel] { updatePreview(channel); });
+    connect(text, &QLineEdit::textEdited, this, [this, channel](const QString &typed) {
+        emitEdit({{channels[size_t(channel)].list, typed}}, fieldSource(channel), true);
+    });
+    m_texts[size_t(channel)] = text;
+
+    auto *slider = place(new QSlider(Qt::Horizontal, this), info.slider, twips(4050, row.top, 2040, row.sliderHeight));
+    slider->setRange(0, 255);
+    slider->setSingleStep(1);
+    slider->setPageStep(5);
+    slider->setValue(opaqueOrStart(channel));
+    // Only the user's moves raise an action; positions the program sets do not.
+    connect(slider, &QAbstractSlider::actionTriggered, this, [this, channel] { sliderScroll(channel); });
+    connect(slider, &QAbstractSlider::sliderPressed, this, [this] { m_lastEditSource = noSource; });
+    m_sliders[size_t(channel)] = slider;
+}
+
+void ColorFrame::showEntry(const ColorTable &table, int entryNumber)
+{
+    m_lastEditSource = noSource;
+    for (int channel = 0; channel < alphaChannel; ++channel) {
+        const QStringView stored = table.valueView(channels[size_t(channel)].list, entryNumber);
+        m_sliders[size_t(channel)]->setValue(ColorValues::component(stored));
+        showText(channel, stored.toString());
+    }
+    const QString alpha = table.value(ValueList::Alpha, entryNumber);
+    const bool hasAlpha = ColorValues::numericValue(alpha) > 0;
+    m_texts[alphaChannel]->setEnabled(hasAlpha);
+    m_sliders[alphaChannel]->setEnabled(hasAlpha);
+    m_sliders[alphaChannel]->setValue(hasAlpha ? ColorValues::component(alpha) : 255);
+    showText(alphaChannel, hasAlpha ? alpha : ColorValues::valueText(255));
+}
+
+void ColorFrame::applyColor(qint64 colorNumber, bool dragging)
+{
+    int components[3] = {};
+    ColorValues::SplitColor(colorNumber, components[0], components[1], components[2]);
+    QList<ValueEdit> edits;
+    for (int channel = 0; channel < alphaChannel; ++channel) {
+        const int component = components[channel];
+        if (component < 0 || component > 255)
+            continue;
+        m_sliders[size_t(channel)]->setValue(component);
+        showText(channel, ColorValues::valueText(component));
+        edits.append({channels[size_t(channel)].list, m_texts[size_t(channel)]->text()});
+    }
+    emitEdit(edits, paletteSource, dragging);
+}
+
+void ColorFrame::setStorableCheck(StorableCheck storable)
+{
+    m_storable = std::move(storable);
+}
+
+QColor ColorFrame::previewColor() const
+{
+    return m_tra->backgroundColor();
+}
+
+void ColorFrame::setSamplePicture(const QImage &picture)
+{
+    const QSize size = m_picture1->size();
+    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QRect shown(QPoint(), size);
+    shown.moveCenter(scaled.rect().center());
+    m_picture1->setPixmap(QPixmap::fromImage(scaled.copy(shown)));
+}
+
+void ColorFrame::sliderScroll(int channel)
+{
+    const QString text = ColorValues::valueText(m_sliders[size_t(channel)]->sliderPosition());
+    showText(channel, text);
+    emitEdit({{channels[size_t(channel)].list, text}}, sliderSource(channel), m_sliders[size_t(channel)]->isSliderDown());
+}
+
+void ColorFrame::emitEdit(const QList<ValueEdit> &edits, int source, bool continuing)
+{
+    const bool continues = continuing && source == m_lastEditSource;
+    m_lastEditSource = source;
+    emit valuesEdited(edits, continues);
+}
+
+void ColorFrame::showText(int channel, const QString &text)
+{
+    m_texts[size_t(channel)]->setText(text);
+}
+
+// Every change of a field, typed or set, shows in the preview.
+void ColorFrame::updatePreview(int channel)
+{
+    if (channel == alphaChannel) {
+        Module1::SetTranslucency(m_tra, noColorKey, ColorValues::component(m_texts[alphaChannel]->text()), byOpacity);
+        return;
+    }
+    Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
+}

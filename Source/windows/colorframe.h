@@ -1,0 +1,77 @@
+#pragma once
+
+#include "channels.h"
+
+#include <QGroupBox>
+#include <QList>
+
+#include <array>
+#include <functional>
+
+class ColorTable;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class tra;
+
+// A text the user gave one value list of the current entry.
+struct ValueEdit
+{
+    ValueList list;
+    QString text;
+};
+
+// The frame "Couleur && Alpha:": for each channel a caption, a text field and
+// a slider, beside the preview over the sample picture. It shows the current
+// entry's values and tells through valuesEdited what the user changes; it
+// stores nothing itself.
+class ColorFrame : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit ColorFrame(QWidget *parent = nullptr);
+
+    // Shows entry n's stored texts in the fields and their rounded, clamped
+    // positions on the sliders. An entry whose alpha is not above 0 has none:
+    // its alpha controls are disabled and show an opaque 255.
+    void showEntry(const ColorTable &table, int entryNumber);
+
+    // A colour the user picked (red + 256 * green + 65536 * blue): the red,
+    // green and blue sliders and fields take it as one edit; alpha stays. A
+    // component outside 0..255 is skipped and keeps its value. A palette drag
+    // goes on while dragging is true.
+    void applyColor(qint64 colorNumber, bool dragging = false);
+
+    // Whether a text could be stored in a value list of the current entry: the
+    // fields refuse the keystroke or paste that would make a text unstorable.
+    using StorableCheck = std::function<bool(ValueList, QStringView)>;
+    void setStorableCheck(StorableCheck storable);
+
+    QColor previewColor() const;
+    // Puts a picture under the preview, scaled to cover it.
+    void setSamplePicture(const QImage &picture);
+    // The sample picture, which takes dropped pictures.
+    QLabel *picture1() const { return m_picture1; }
+
+signals:
+    // continuesLastEdit: the same drag, or typing on in the same field.
+    void valuesEdited(const QList<ValueEdit> &edits, bool continuesLastEdit);
+
+private:
+    void addPreview();
+    void addChannelRow(int channel);
+    void addLabels();
+    void sliderScroll(int channel);
+    void showText(int channel, const QString &text);
+    void updatePreview(int channel);
+    void emitEdit(const QList<ValueEdit> &edits, int source, bool continuing);
+
+    QLabel *m_picture1 = nullptr;
+    tra *m_tra = nullptr;
+    std::array<QLineEdit *, channels.size()> m_texts{};     // Text1..Text4: red, green, blue, alpha
+    std::array<QSlider *, channels.size()> m_sliders{};     // Slider1..Slider4: red, green, blue, alpha
+    int m_lastEditSource = -1;  // see emitEdit()
+    StorableCheck m_storable;
+};

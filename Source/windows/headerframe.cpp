@@ -1,0 +1,38 @@
+#include "headerframe.h"
+
+#include "placement.h"
+#include "undocommands.h"
+
+#include <QPlainTextEdit>
+
+HeaderFrame::HeaderFrame(QWidget *parent) : QGroupBox(QStringLiteral("Commentaire:"), parent)
+{
+    setObjectName(QStringLiteral("Frame3"));
+    m_text = place(new QPlainTextEdit(this), "Text5", twips(135, 225, 2400, 3885));
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The window's history holds the header's edits.
+    m_text->setUndoRedoEnabled(false);
+    leaveUndoKeysToWindow(m_text);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            emit headerEdited();
+    });
+}
+
+void HeaderFrame::showHeader(const QString &header)
+{
+    m_showing = true;
+    m_text->setPlainText(QString(header).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_showing = false;
+}
+
+// From the box's raw text, which keeps no-break spaces that plain text would turn into spaces.
+QString HeaderFrame::header() const
+{
+    return m_text->document()
+        ->toRawText()
+        .replace(QChar::ParagraphSeparator, QLatin1String("\r\n"))
+        .replace(QChar::LineSeparator, QLatin1String("\r\n"));
+}

@@ -1,0 +1,29 @@
+#include "swatchdelegate.h"
+
+#include <QPainter>
+
+namespace {
+
+QIcon swatchIcon(const QColor &colour, const QSize &size)
+{
+    QPixmap swatch(size);
+    swatch.fill(colour);
+    QPainter painter(&swatch);
+    painter.setPen(QColor(SwatchDelegate::frameColour));
+    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    QIcon icon;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Active})
+        icon.addPixmap(swatch, mode);
+    return icon;
+}
+
+}  // namespace
+
+void SwatchDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.userType() == QMetaType::QColor)
+        option->icon = swatchIcon(decoration.value<QColor>(), option->decorationSize);
+}

@@ -1,0 +1,80 @@
+#include "form1fixture.h"
+#include "statuspanels.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// The status bar's panels: the open file's path and the date.
+class TestStatusBar : public Form1Fixture
+{
+    Q_OBJECT
+
+    ElidedPanel *panel2() const { return child<ElidedPanel>("BarPanel2"); }
+
+private slots:
+    void init()
+    {
+        dialogs = ScriptedDialogs();
+        form = std::make_unique<Form1>(dialogs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    // A path too long for the panel is cut in the middle: its file name stays
+    // in sight, the whole path is in the tooltip and the window keeps its size.
+    void longPathElidesInTheMiddle()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QString(60, u'd') + u'/' + QString(60, u'e'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/couleurs-du-bureau.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");  // in the program's own layout
+        file.close();
+        const QSize windowSize = form->size();
+
+        dialogs.openAnswers << path;
+        child<QAction>("open")->trigger();
+
+        QCOMPARE(panel2()->text(), QStringLiteral("Fichier: ") + path);
+        QCOMPARE(panel2()->toolTip(), QStringLiteral("Fichier: ") + path);
+        const QString shown = panel2()->shownText();
+        QVERIFY2(shown.contains(u'…'), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("Fichier")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("couleurs-du-bureau.ini")), qPrintable(shown));
+        QVERIFY(panel2()->fontMetrics().horizontalAdvance(shown) <= panel2()->contentsRect().width());
+        QCOMPARE(form->size(), windowSize);
+    }
+
+    void shortTextShowsWhole()
+    {
+        QCOMPARE(panel2()->shownText(), QStringLiteral("Prêt"));
+    }
+
+    // The date follows midnight with one single-shot timer set to fire just after it.
+    void datePanelWakesAtMidnight()
+    {
+        const auto *date = child<DatePanel>("BarPanel3");
+        const QDateTime now = QDateTime::currentDateTime();
+        QCOMPARE(date->text(), QLocale(QLocale::French).toString(now.date(), QLocale::ShortFormat));
+        const QTimer &timer = date->midnightTimer();
+        QVERIFY(timer.isActive());
+        QVERIFY(timer.isSingleShot());
+        const qint64 toMidnight = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
+        QVERIFY2(timer.remainingTime() >= toMidnight - 2000 && timer.remainingTime() <= toMidnight + 3000,
+                 qPrintable(QStringLiteral("%1 ms left, %2 ms to midnight").arg(timer.remainingTime()).arg(toMidnight)));
+        const QList<QTimer *> timers = form->findChildren<QTimer *>();
+        for (const QTimer *other : timers)
+            QVERIFY2(!other->isActive() || other == &timer || other->isSingleShot(),
+                     qPrintable(other->objectName()));
+    }
+};
+
+QTEST_MAIN(TestStatusBar)
+#include "test_statusbar.moc"

@@ -1,0 +1,227 @@
+#include "form1fixture.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QPlainTextEdit>
+
+// Undo and redo of every change to the document, one step per gesture.
+class TestUndo : public Form1Fixture
+{
+    Q_OBJECT
+
+    const QStringList original = {"10", "20", "30", "40"};  // entry 0 of the fixture
+
+    void undo() { action("undo")->trigger(); }
+    void redo() { action("redo")->trigger(); }
+    QPlainTextEdit *headerBox() const { return child<QPlainTextEdit>("Text5"); }
+    void dragSlider(int n, const QList<int> &positions)
+    {
+        slider(n)->setSliderDown(true);
+        for (int position : positions)
+            slider(n)->setSliderPosition(position);
+        slider(n)->setSliderDown(false);
+    }
+    void dragOverPalette(const QList<QPoint> &points)
+    {
+        auto *palette = child<QWidget>("Picture2");
+        QTest::mousePress(palette, Qt::LeftButton, {}, points.first());
+        for (const QPoint &point : points.mid(1)) {
+            QMouseEvent move(QEvent::MouseMove, point, palette->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(palette, &move);
+        }
+        QTest::mouseRelease(palette, Qt::LeftButton, {}, points.last());
+    }
+    // The entry, the fields and the stored values all show these texts, and the marker says whether unsaved.
+    void verifyEntry0(const QStringList &expected, bool modified)
+    {
+        QCOMPARE(valuesOf(0), expected);
+        QCOMPARE(tree()->currentIndex(), entryIndex(0));
+        QCOMPARE(texts(), expected);
+        QCOMPARE(form->isWindowModified(), modified);
+    }
+
+private slots:
+    void init()
+    {
+        dialogs = ScriptedDialogs();
+        dir = std::make_unique<QTemporaryDir>();
+        form = std::make_unique<Form1>(dialogs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        openThroughMenu(copyFixture(QStringLiteral("editor-two-sections.ini")));
+        clickEntry(0);
+        QVERIFY(!action("undo")->isEnabled());
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        dir.reset();
+    }
+
+    void editMenuStandsBetweenFileAndPalette()
+    {
+        QStringList menus;
+        for (const QAction *menu : form->menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, QStringList({"&Fichier", "&Édition", "&Palette", "&?"}));
+        QCOMPARE(action("undo")->text(), QStringLiteral("&Annuler"));
+        QCOMPARE(action("redo")->text(), QStringLiteral("&Rétablir"));
+        QCOMPARE(action("undo")->shortcut(), QKeySequence(QKeySequence::Undo));
+        QCOMPARE(action("redo")->shortcut(), QKeySequence(QKeySequence::Redo));
+    }
+
+    void sliderDragIsOneStep()
+    {
+        dragSlider(1, {50, 90, 200});
+        verifyEntry0({"200", "20", "30", "40"}, true);
+        undo();
+        verifyEntry0(original, false);
+        QCOMPARE(slider(1)->value(), 10);
+        QVERIFY(!action("undo")->isEnabled());
+        redo();
+        verifyEntry0({"200", "20", "30", "40"}, true);
+    }
+
+    void twoDragsAreTwoSteps()
+    {
+        dragSlider(1, {50});
+        dragSlider(1, {60});
+        undo();
+        verifyEntry0({"50", "20", "30", "40"}, true);
+    }
+
+    void typingMergesIntoOneStep()
+    {
+        typeInto(text(2), QStringLiteral("123"));
+        verifyEntry0({"10", "123", "30", "40"}, true);
+        typeInto(text(3), QStringLiteral("7"));
+        undo();
+        verifyEntry0({"10", "123", "30", "40"}, true);
+        undo();
+        verifyEntry0(original, false);
+    }
+
+    void paletteDragIsOneStep()
+    {
+        dragOverPalette({QPoint(1, 1), QPoint(50, 1), QPoint(100, 1)});
+        QVERIFY(valuesOf(0) != original);
+        QCOMPARE(valuesOf(0).value(3), QStringLiteral("40"));
+        undo();
+        verifyEntry0(original, false);
+    }
+
+    void colourDialogIsOneStep()
+    {
+        dialogs.colorAnswers << QColor(0, 0, 255);
+        action("win")->trigger();
+        verifyEntry0({"0", "0", "255", "40"}, true);
+        undo();
+        verifyEntry0(original, false);
+    }
+
+    // The entry the change belonged to is selected again, with its values shown.
+    void undoSelectsTheEntry()
+    {
+        typeInto(text(1), QStringLiteral("99"));
+        clickEntry(3);
+        QCOMPARE(texts(), QStringList({"1", "2", "3", "200"}));
+        undo();
+        verifyEntry0(original, false);
+    }
+
+    void headerEditsUndo()
+    {
+        const QString header = form->table().header;
+        headerBox()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(headerBox(), QStringLiteral("# ajout"));
+        QCOMPARE(form->table().header, header + QStringLiteral("# ajout"));
+        QVERIFY(form->isWindowModified());
+        undo();
+        QCOMPARE(form->table().header, header);
+        QCOMPARE(headerBox()->toPlainText(), QString(header).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(!form->isWindowModified());
+    }
+
+    void savedStateIsTheCleanOne()
+    {
+        typeInto(text(1), QStringLiteral("11"));
+        action("save")->trigger();
+        QVERIFY(!form->isWindowModified());
+        typeInto(text(2), QStringLiteral("22"));
+        QVERIFY(form->isWindowModified());
+        undo();
+        QVERIFY(!form->isWindowModified());  // back to what was saved
+        undo();
+        verifyEntry0(original, true);
+    }
+
+    // With the focus in a field, the keys undo the document, not the field alone.
+    void undoKeysInAFieldUndoTheDocument()
+    {
+        typeInto(text(1), QStringLiteral("99"));
+        text(1)->setFocus();
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        verifyEntry0(original, false);
+        QTest::keySequence(form.get(), QKeySequence::Redo);
+        verifyEntry0({"99", "20", "30", "40"}, true);
+    }
+
+    // Pasting "#RRGGBB" into any field sets red, green and blue in one step; alpha stays.
+    void pastedHexColourIsOneStep_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("red field, with #") << 1 << QStringLiteral("#FF8000");
+        QTest::newRow("alpha field, without #") << 4 << QStringLiteral("ff8000");
+    }
+
+    void pastedHexColourIsOneStep()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, clipboard);
+        QGuiApplication::clipboard()->setText(clipboard);
+        text(field)->setFocus();
+        QTest::keySequence(text(field), QKeySequence::Paste);
+        verifyEntry0({"255", "128", "0", "40"}, true);
+        QCOMPARE(QList<int>({slider(1)->value(), slider(2)->value(), slider(3)->value()}), QList<int>({255, 128, 0}));
+        undo();
+        verifyEntry0(original, false);
+    }
+
+    void otherPastesInsertText()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+        text(2)->selectAll();
+        QTest::keySequence(text(2), QKeySequence::Paste);
+        verifyEntry0({"10", "12", "30", "40"}, true);
+    }
+
+    void entryColourCopiesAsHex()
+    {
+        QGuiApplication::clipboard()->clear();
+        QTimer::singleShot(0, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menu->findChild<QAction *>(QStringLiteral("copyHex"))->trigger();
+                menu->close();
+            }
+        });
+        tree()->scrollTo(entryIndex(1));
+        emit tree()->customContextMenuRequested(tree()->visualRect(entryIndex(1)).center());  // Texte: 255, 128, 0
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
+    }
+
+    void openingStartsAFreshHistory()
+    {
+        typeInto(text(1), QStringLiteral("99"));
+        dialogs.saveChoices << CommonDialog::SaveChoice::Discard;
+        openThroughMenu(copyFixture(QStringLiteral("editor-two-sections.ini"), QStringLiteral("autre.ini")));
+        QVERIFY(!action("undo")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "test_undo.moc"
