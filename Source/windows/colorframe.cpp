@@ -137,7 +137,9 @@ void ColorFrame::addPreview()
     m_picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_picture1->setAcceptDrops(true);
     setSamplePicture(QImage(QStringLiteral(":/pictures/sample.png")));
+    m_picture1->setAccessibleName(QStringLiteral("Image d'essai"));
     m_tra = new tra(this);
+    m_tra->setAccessibleName(QStringLiteral("Aperçu de la couleur sur l'image d'essai"));
     m_tra->setGeometry(m_picture1->geometry());
     m_tra->raise();
 }
@@ -163,6 +165,8 @@ void ColorFrame::addChannelRow(int channel)
                                       [this](qint64 color) { applyColor(color); }),
                        info.field, twips(3015, row.top, 960, 285));
     text->setAlignment(Qt::AlignCenter);
+    text->setAccessibleName(QString::fromLatin1(info.caption));
+    findChild<QLabel *>(QLatin1String(info.label))->setBuddy(text);
     leaveUndoKeysToWindow(text);
     text->setValidator(new StorableValueValidator(
         [this, list = info.list](QStringView typed) { return !m_storable || m_storable(list, typed); }, text));
@@ -176,6 +180,7 @@ void ColorFrame::addChannelRow(int channel)
     slider->setRange(0, 255);
     slider->setSingleStep(1);
     slider->setPageStep(5);
+    slider->setAccessibleName(QString::fromLatin1(info.caption));
     slider->setValue(opaqueOrStart(channel));
     // Only the user's moves raise an action; positions the program sets do not.
     connect(slider, &QAbstractSlider::actionTriggered, this, [this, channel] { sliderScroll(channel); });

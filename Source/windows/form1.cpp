@@ -146,11 +146,17 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     setCentralWidget(client);
     buildStatusBar();
     fitWindowSize();
+    setTabOrderByLayout();
 
     pathChanged();
 }
 
-Form1::~Form1() = default;
+// The controls go before the table they read (a field's check runs as it
+// loses the focus); members are destroyed before the base class deletes children.
+Form1::~Form1()
+{
+    delete centralWidget();
+}
 
 void Form1::buildMenus()
 {
@@ -192,6 +198,7 @@ void Form1::buildTreeFrame(QWidget *client)
     auto *frame = place(new QGroupBox(QStringLiteral("Categorie && Sous categorie:"), client), "Frame1",
                         twips(90, 90, 3480, 4380));
     m_treeView = place(new QTreeView(frame), "TreeView1", twips(135, 270, 3210, 3975));
+    m_treeView->setAccessibleName(QStringLiteral("Catégories et entrées"));
     m_treeView->setHeaderHidden(true);
     m_treeView->setUniformRowHeights(true);
     m_treeView->setModel(m_model);
@@ -234,6 +241,18 @@ void Form1::buildStatusBar()
 // That outer size allows for the caption and borders of one particular desktop;
 // the window keeps it where this desktop's decorations leave room for the
 // client area, and grows just enough where they do not.
+// Tab follows the layout: the tree, the comment, each channel's field and
+// slider, then the palettes.
+void Form1::setTabOrderByLayout()
+{
+    QList<QWidget *> order{findChild<QWidget *>(QStringLiteral("TreeView1")), findChild<QWidget *>(QStringLiteral("Text5"))};
+    for (const ChannelInfo &channel : channels)
+        order << findChild<QWidget *>(QLatin1String(channel.field)) << findChild<QWidget *>(QLatin1String(channel.slider));
+    order << findChild<QWidget *>(QStringLiteral("Picture2")) << findChild<QWidget *>(QStringLiteral("Picture3"));
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
 void Form1::fitWindowSize()
 {
     const QSize decorations = frameGeometry().size() - geometry().size();

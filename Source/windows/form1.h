@@ -57,6 +57,7 @@ private:
     void buildPaletteFrame(QWidget *client);
     void buildStatusBar();
     void fitWindowSize();
+    void setTabOrderByLayout();
 
     // File commands.
     void openCommand();

@@ -9,7 +9,10 @@ HeaderFrame::HeaderFrame(QWidget *parent) : QGroupBox(QStringLiteral("Commentair
 {
     setObjectName(QStringLiteral("Frame3"));
     m_text = place(new QPlainTextEdit(this), "Text5", twips(135, 225, 2400, 3885));
+    m_text->setAccessibleName(QStringLiteral("Commentaire"));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on to the next control, as everywhere else in the window.
+    m_text->setTabChangesFocus(true);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The window's history holds the header's edits.

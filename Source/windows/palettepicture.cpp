@@ -3,6 +3,7 @@
 #include "colorvalues.h"
 #include "placement.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -48,15 +49,58 @@ QImage drawPalette(const PaletteBlend &blend)
 }
 
 PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
-    : QWidget(parent), m_picture(drawPalette(blend))
+    : QWidget(parent), m_picture(drawPalette(blend)), m_keyPoint(m_picture.rect().center())
 {
     setFixedSize(blend.size);
     setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PalettePicture::paintEvent(QPaintEvent *)
 {
-    QPainter(this).drawImage(QPoint(0, 0), m_picture);
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_picture);
+    if (hasFocus())
+        drawKeyPoint(painter);
+}
+
+// A ring in black and white, seen on every colour of the gradient.
+void PalettePicture::drawKeyPoint(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawEllipse(QPointF(m_keyPoint) + QPointF(0.5, 0.5), 4, 4);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawEllipse(QPointF(m_keyPoint) + QPointF(0.5, 0.5), 4, 4);
+}
+
+// The arrow keys move the picking point by a pixel, or ten with Shift, and pick
+// there as a press would.
+void PalettePicture::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    QPoint move;
+    switch (event->key()) {
+    case Qt::Key_Left: move = QPoint(-step, 0); break;
+    case Qt::Key_Right: move = QPoint(step, 0); break;
+    case Qt::Key_Up: move = QPoint(0, -step); break;
+    case Qt::Key_Down: move = QPoint(0, step); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    pickAt(insideFrame(m_keyPoint + move), false);
+}
+
+void PalettePicture::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PalettePicture::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void PalettePicture::mousePressEvent(QMouseEvent *event)
@@ -83,9 +127,16 @@ void PalettePicture::pickAt(QPointF position, bool dragging)
 {
     QPoint pixel(qFloor(position.x()), qFloor(position.y()));
     if (!m_picture.rect().contains(pixel))
-        pixel = QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
+        pixel = insideFrame(pixel);
+    m_keyPoint = insideFrame(pixel);
+    update();
     const QRgb colour = m_picture.pixel(pixel);
     emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)), dragging);
+}
+
+QPoint PalettePicture::insideFrame(QPoint pixel) const
+{
+    return QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
 }
 
 PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:"), parent)
@@ -95,6 +146,8 @@ PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:
                            QRect(QPoint(px(135), px(270)), picture2Blend.size));
     auto *picture3 = place(new PalettePicture(picture3Blend, this), "Picture3",
                            QRect(QPoint(px(3150), px(270)), picture3Blend.size));
+    picture2->setAccessibleName(QStringLiteral("Palette rouge, vert, bleu et blanc"));
+    picture3->setAccessibleName(QStringLiteral("Palette cyan, magenta, jaune et blanc"));
     connect(picture2, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
     connect(picture3, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
 }

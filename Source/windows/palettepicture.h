@@ -33,6 +33,8 @@ public:
     explicit PalettePicture(const PaletteBlend &blend, QWidget *parent = nullptr);
 
     const QImage &picture() const { return m_picture; }
+    // Where the arrow keys pick: the last point picked, inside the frame.
+    QPoint keyPoint() const { return m_keyPoint; }
 
 signals:
     // The colour number (red + 256 * green + 65536 * blue) of the pixel under
@@ -43,12 +45,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void pickIfLeftButtonAlone(const QMouseEvent *event);
     void pickAt(QPointF position, bool dragging);
 
+    QPoint insideFrame(QPoint pixel) const;
+    void drawKeyPoint(QPainter &painter) const;
+
     QImage m_picture;
+    QPoint m_keyPoint;
 };
 
 // The frame "Palette:" with its two palettes, Picture2 and Picture3.
