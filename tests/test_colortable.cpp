@@ -54,6 +54,26 @@ private slots:
         QCOMPARE(table.findSection("[?]"), 1);
     }
 
+    // Enough sections for the index to grow several times and for many names
+    // to share the start of their search: each is found, none is added twice.
+    void manySections()
+    {
+        ColorTable table;
+        const auto name = [](int s) { return "[S" + QByteArray::number(s) + "]"; };
+        for (int s = 0; s < 5000; ++s)
+            QCOMPARE(table.addSection(name(s)), ColorTable::AddResult::Added);
+        for (int s = 0; s < 5000; s += 7) {
+            QCOMPARE(table.findSection(name(s)), s);
+            QCOMPARE(table.addSection(name(s)), ColorTable::AddResult::DuplicateKey);
+        }
+        QCOMPARE(table.findSection("[S5000]"), -1);
+        QCOMPARE(table.findSection("[S1"), -1);
+        QCOMPARE(table.nodeCount(), 5000);
+        table.clear();
+        QCOMPARE(table.findSection(name(0)), -1);
+        QCOMPARE(table.addSection(name(0)), ColorTable::AddResult::Added);
+    }
+
     void entryUnderMissingSectionIsNotAdded()
     {
         ColorTable table;

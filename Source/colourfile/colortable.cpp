@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,12 @@ const std::array<QString, 256> numberTexts = [] {
         t[size_t(i)] = QString::number(i);
     return t;
 }();
+
+quint32 sectionHash(QByteArrayView name)
+{
+    const size_t hash = qHash(name);
+    return quint32(hash ^ (hash >> 32));
+}
 
 }  // namespace
 
@@ -40,8 +47,7 @@ void ColorTable::clear()
     m_sectionData.clear();
     m_scatteredChildren.clear();
     m_roots.clear();
-    m_sections.clear();
-    m_sectionsSharingAHash.clear();
+    m_sectionIndex.clear();
     m_entryNodes.clear();
     for (ValueColumn &values : m_values)
         values = ValueColumn();
@@ -50,11 +56,11 @@ void ColorTable::clear()
 int ColorTable::appendNode(QByteArrayView text, int number, int parent)
 {
     const int position = nodeCount();
-    const qint64 start = m_nodeTexts.size();
+    const qint64 start = qint64(m_nodeTexts.size());
     while (qint64(m_textWraps.size()) < start >> 32)
         m_textWraps.push_back(position);
     m_nodes.push_back({quint32(start), number, parent});
-    m_nodeTexts.append(text);
+    m_nodeTexts.insert(m_nodeTexts.end(), text.begin(), text.end());
     return position;
 }
 
@@ -66,17 +72,48 @@ qint64 ColorTable::textStart(int position) const
 
 ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
 {
-    const size_t hash = qHash(name);
-    if (findSection(name, hash) >= 0)
+    if (2 * (m_sectionData.size() + 1) > m_sectionIndex.size())
+        growSectionIndex();
+    const quint32 hash = sectionHash(name);
+    SectionSlot &slot = m_sectionIndex[sectionSlot(name, hash)];
+    if (slot.position >= 0)
         return AddResult::DuplicateKey;
     const int position = appendNode(name, -1 - int(m_sectionData.size()), -1);
-    if (m_sections.contains(hash))
-        m_sectionsSharingAHash.insert(hash, position);
-    else
-        m_sections.insert(hash, position);
+    slot = {hash, position};
     m_sectionData.push_back({.row = int(m_roots.size())});
     m_roots.push_back(position);
     return AddResult::Added;
+}
+
+// The slot of the section with this name, or else the empty slot where it would go.
+size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
+{
+    const size_t mask = m_sectionIndex.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const SectionSlot &slot = m_sectionIndex[i];
+        if (slot.position < 0 || (slot.hash == hash && textBytes(slot.position) == name))
+            return i;
+    }
+}
+
+void ColorTable::growSectionIndex()
+{
+    const std::vector<SectionSlot> full =
+        std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max<size_t>(16, 2 * m_sectionIndex.size())));
+    const size_t mask = m_sectionIndex.size() - 1;
+    for (const SectionSlot &slot : full) {
+        if (slot.position < 0)
+            continue;
+        size_t i = slot.hash & mask;
+        while (m_sectionIndex[i].position >= 0)
+            i = (i + 1) & mask;
+        m_sectionIndex[i] = slot;
+    }
+}
+
+int ColorTable::findSection(QByteArrayView name) const
+{
+    return m_sectionIndex.empty() ? -1 : m_sectionIndex[sectionSlot(name, sectionHash(name))].position;
 }
 
 ColorTable::AddResult ColorTable::addEntry(QByteArrayView sectionKey, int entryNumber, QByteArrayView name)
@@ -94,7 +131,7 @@ ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumbe
 {
     if (entryNumber < 0 || nodeOfEntry(entryNumber) >= 0)
         return AddResult::DuplicateKey;
-    if (sectionPosition >= nodeCount() || (sectionPosition >= 0 && node(sectionPosition).isEntry()))
+    if (sectionPosition >= nodeCount() || (sectionPosition >= 0 && m_nodes[size_t(sectionPosition)].number >= 0))
         return AddResult::SectionNotFound;
     const int position = appendNode(name, entryNumber, sectionPosition);
     if (sectionPosition < 0)
@@ -146,8 +183,8 @@ QString ColorTable::text(int position) const
 QByteArrayView ColorTable::textBytes(int position) const
 {
     const qint64 start = textStart(position);
-    const qint64 end = position + 1 < nodeCount() ? textStart(position + 1) : m_nodeTexts.size();
-    return QByteArrayView(m_nodeTexts).sliced(start, end - start);
+    const qint64 end = position + 1 < nodeCount() ? textStart(position + 1) : qint64(m_nodeTexts.size());
+    return QByteArrayView(m_nodeTexts.data() + start, end - start);
 }
 
 int ColorTable::findNode(QStringView key) const
@@ -158,17 +195,6 @@ int ColorTable::findNode(QStringView key) const
     if (!CodePage::unencodableCharacters(key).isEmpty())
         return -1;
     return findSection(CodePage::encode(key));
-}
-
-int ColorTable::findSection(QByteArrayView key, size_t hash) const
-{
-    const int first = m_sections.value(hash, -1);
-    if (first < 0 || textBytes(first) == key)
-        return first;
-    for (auto [it, end] = m_sectionsSharingAHash.equal_range(hash); it != end; ++it)
-        if (textBytes(it.value()) == key)
-            return it.value();
-    return -1;
 }
 
 int ColorTable::nodeOfEntry(int entryNumber) const
@@ -277,7 +303,7 @@ void ColorTable::reserve(int entries)
     // Sections are guessed at one for every eight entries; room that is never
     // used costs address space only.
     const size_t nodes = size_t(entries) + size_t(entries) / 8;
-    m_nodeTexts.reserve(qsizetype(entries) * 24);
+    m_nodeTexts.reserve(size_t(entries) * 24);
     m_nodes.reserve(nodes);
     m_sectionData.reserve(nodes - size_t(entries));
     m_roots.reserve(nodes - size_t(entries));

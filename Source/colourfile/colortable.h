@@ -88,7 +88,7 @@ public:
     // Position of the node with this key, or -1; never walks the nodes.
     int findNode(QStringView key) const;
     // Position of the section with this name in the code page, or -1.
-    int findSection(QByteArrayView name) const { return findSection(name, qHash(name)); }
+    int findSection(QByteArrayView name) const;
     // Position of the node of entry n, or -1.
     int nodeOfEntry(int entryNumber) const;
 
@@ -168,19 +168,25 @@ private:
     const Section &sectionAt(int position) const { return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)]; }
     void addChild(Section &section, int position);
     Siblings siblingsUnder(int parent) const { return parent < 0 ? roots() : children(parent); }
-    int findSection(QByteArrayView key, size_t hash) const;
+    size_t sectionSlot(QByteArrayView name, quint32 hash) const;
+    void growSectionIndex();
 
-    QByteArray m_nodeTexts;
+    std::vector<char> m_nodeTexts;
     std::vector<StoredNode> m_nodes;
     std::vector<int> m_textWraps;  // the first node starting past each further 4 GiB of texts
     std::vector<Section> m_sectionData;
     std::vector<std::vector<int>> m_scatteredChildren;
     std::vector<int> m_roots;
 
-    // Sections by the hash of their key, so that the index holds no copy of the
-    // texts; keys whose hash is taken already go to the second, rarely used index.
-    QHash<size_t, int> m_sections;
-    QMultiHash<size_t, int> m_sectionsSharingAHash;
+    // Sections by name: open addressing over slots that hold 32 bits of the
+    // name's hash and the section's position (-1 for an empty slot), at most
+    // half of them full. Names are compared only where the hash bits match.
+    struct SectionSlot
+    {
+        quint32 hash = 0;
+        int position = -1;
+    };
+    std::vector<SectionSlot> m_sectionIndex;
     std::vector<int> m_entryNodes;  // entry number -> node position, -1 if none
     ValueColumn m_values[4];
 };
