@@ -12,13 +12,6 @@ namespace {
 
 const QString entryKeyPrefix = QStringLiteral("c ");
 
-const std::array<QString, 256> numberTexts = [] {
-    std::array<QString, 256> t;
-    for (int i = 0; i < 256; ++i)
-        t[size_t(i)] = QString::number(i);
-    return t;
-}();
-
 quint32 sectionHash(QByteArrayView name)
 {
     const size_t hash = qHash(name);
@@ -34,10 +27,12 @@ QString ColorTable::defaultHeader()
     return QStringLiteral("#################\r\n# Generer par Kelvra Color\r\n#################\r\n");
 }
 
-const QString &ColorTable::numberText(int number)
-{
-    return numberTexts[size_t(number)];
-}
+const std::array<QString, 256> ColorTable::s_numberTexts = [] {
+    std::array<QString, 256> texts;
+    for (int i = 0; i < 256; ++i)
+        texts[size_t(i)] = QString::number(i);
+    return texts;
+}();
 
 void ColorTable::clear()
 {
@@ -248,11 +243,6 @@ bool operator==(const ColorTable::Siblings &siblings, const std::vector<int> &po
         if (siblings[row] != positions[size_t(row)])
             return false;
     return true;
-}
-
-const QString &ColorTable::textOf(const ValueColumn &column, int n)
-{
-    return column.holdsText(n) ? *column.texts.constFind(n) : numberText(column.numbers[size_t(n)]);
 }
 
 // Item n becomes text: a number in one byte, or else a text beside.

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 // The four value lists of a colour table, one per channel.
@@ -127,7 +128,7 @@ public:
 
 private:
     // The texts "0" to "255", shared by every table.
-    static const QString &numberText(int number);
+    static const std::array<QString, 256> s_numberTexts;
 
     // One value list. Most values are "0" to "255" and take one byte each; the
     // others are held as texts beside, and marked so.
@@ -140,7 +141,10 @@ private:
     };
     ValueColumn &column(ValueList list) { return m_values[size_t(list)]; }
     const ValueColumn &column(ValueList list) const { return m_values[size_t(list)]; }
-    static const QString &textOf(const ValueColumn &column, int n);
+    static const QString &textOf(const ValueColumn &column, int n)
+    {
+        return column.holdsText(n) ? *column.texts.constFind(n) : s_numberTexts[column.numbers[size_t(n)]];
+    }
     static void store(ValueColumn &column, int n, const QString &text);
 
     // A node as stored: where its text starts (the low 32 bits; see textStart),
