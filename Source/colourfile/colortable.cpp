@@ -75,7 +75,7 @@ ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
         return AddResult::DuplicateKey;
     const int position = appendNode(name, -1 - int(m_sectionData.size()), -1);
     slot = {hash, position};
-    m_sectionData.push_back({.row = int(m_roots.size())});
+    m_sectionData.emplace_back();
     m_roots.push_back(position);
     return AddResult::Added;
 }
@@ -159,9 +159,8 @@ void ColorTable::addChild(Section &section, int position)
 ColorTable::Node ColorTable::node(int position) const
 {
     const StoredNode &stored = m_nodes[size_t(position)];
-    if (stored.number < 0)
-        return {.row = sectionAt(position).row};
-    return {stored.number, stored.parent, siblingsUnder(stored.parent).rowOf(position)};
+    const int number = std::max(stored.number, -1);
+    return {number, stored.parent, siblingsUnder(stored.parent).rowOf(position)};
 }
 
 QString ColorTable::key(int position) const

@@ -150,7 +150,8 @@ private:
     // A node as stored: where its text starts (the low 32 bits; see textStart),
     // its entry number or, for a section, -1 minus its place among the sections,
     // and the position of its section (-1 for none). Its text ends where the
-    // next node's starts, and its row is found from its siblings.
+    // next node's starts, and its row is found from its siblings (a section's
+    // among the roots).
     struct StoredNode
     {
         quint32 textStart;
@@ -162,7 +163,6 @@ private:
     // are listed in m_scatteredChildren.
     struct Section
     {
-        int row = 0;
         int firstChild = 0;
         int childCount = 0;
         int scattered = -1;
