@@ -287,10 +287,13 @@ void printTable(const std::vector<SizeFigures> &rows)
                     spreadText(row.rawWrite).constData(), qsettings.constData(), spreadText(row.raw).constData(),
                     nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries));
     }
-    std::printf("Times are best/median of %d, %d, %d and %d runs from the smallest file up, the raw read of three "
-                "times as many; ns are per entry, from the best. rawwrite saves the same bytes, already built, "
-                "through QSaveFile; the qsettings time includes a visit of every value.\n",
-                runsFor(Sizes[0]), runsFor(Sizes[1]), runsFor(Sizes[2]), runsFor(HugeEntries));
+    QStringList runs;
+    for (const SizeFigures &row : rows)
+        runs.append(QString::number(runsFor(row.entries)));
+    std::printf("Times are best/median of %s runs from the smallest file up, the raw read of three times as many; "
+                "ns are per entry, from the best. rawwrite saves the same bytes, already built, through QSaveFile; "
+                "the qsettings time includes a visit of every value.\n",
+                qPrintable(runs.join(QLatin1String(", "))));
 }
 
 void printMemory(const SizeFigures &row, const MemoryFigures &memory)
