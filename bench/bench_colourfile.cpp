@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Bench;
@@ -25,6 +27,10 @@ using namespace Bench;
 namespace {
 
 constexpr std::array<int, 3> Sizes = {10'000, 100'000, 1'000'000};
+// A larger row, without QSettings (which would take minutes), when the machine
+// has the memory: the file, its copy read back and the table take about 1.5 GB.
+constexpr int HugeEntries = 10'000'000;
+constexpr qint64 HugeRowKilobytes = qint64(4) << 20;
 const char *const PeakMemoryOption = "--peak-memory";
 
 QByteArray readBytes(const QString &path)
@@ -53,6 +59,14 @@ void writeQSettingsFile(const QString &path, int entries)
         fail(QStringLiteral("QSettings could not write %1").arg(path));
 }
 
+// The written file must hold the bytes that were read; it is removed after.
+void checkWritten(const QString &path, const QByteArray &expected)
+{
+    if (readBytes(path) != expected)
+        fail(QStringLiteral("writing %1 did not give back the bytes that were read").arg(path));
+    QFile::remove(path);
+}
+
 double timeLibraryWrite(ColorTable &table, const QString &path, const QByteArray &expected)
 {
     table.path = path;
@@ -62,9 +76,21 @@ double timeLibraryWrite(ColorTable &table, const QString &path, const QByteArray
     const double seconds = secondsSince(timer);
     if (!result.ok)
         fail(QStringLiteral("writing %1 failed: %2").arg(path, result.error));
-    if (readBytes(path) != expected)
-        fail(QStringLiteral("writing %1 did not give back the bytes that were read").arg(path));
-    QFile::remove(path);
+    checkWritten(path, expected);
+    return seconds;
+}
+
+// The floor of a save: the same bytes, already built, through QSaveFile, which
+// syncs them to the disk and renames the file into place as a save does.
+double timeRawWrite(const QString &path, const QByteArray &bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        fail(QStringLiteral("writing %1 failed: %2").arg(path, file.errorString()));
+    const double seconds = secondsSince(timer);
+    checkWritten(path, bytes);
     return seconds;
 }
 
@@ -110,51 +136,78 @@ struct SizeFigures
 {
     int entries = 0;
     qint64 fileBytes = 0;
-    double read = 0, write = 0, qsettings = 0, raw = 0;
+    Spread read, write, rawWrite, qsettings, raw;
+    bool hasQSettings = false;
 };
 
 int runsFor(int entries)
 {
-    return entries >= 1'000'000 ? 3 : entries >= 100'000 ? 5 : 7;
+    return entries >= HugeEntries ? 2 : entries >= 1'000'000 ? 3 : entries >= 100'000 ? 5 : 7;
 }
 
-SizeFigures measureSize(const QTemporaryDir &dir, int entries)
+// The raw read is short and the most at the mercy of the machine's other work.
+int rawRunsFor(int entries)
 {
-    progress(QStringLiteral("%1 entries: generating files").arg(entries));
-    const QString path = dir.filePath(QStringLiteral("colours-%1.ini").arg(entries));
+    return 3 * runsFor(entries);
+}
+
+void measureWrites(SizeFigures &figures, const QTemporaryDir &dir, const QString &path, const QByteArray &bytes)
+{
+    const int runs = runsFor(figures.entries);
+    ColorTable table;
+    if (!readColorFile(path, table).ok)
+        fail(QStringLiteral("cannot read %1").arg(path));
+    const auto writtenPath = [&](int run) { return dir.filePath(QStringLiteral("written-%1.ini").arg(run)); };
+    figures.write = spreadOf(runs, [&](int run) { return timeLibraryWrite(table, writtenPath(run), bytes); });
+    figures.rawWrite = spreadOf(runs, [&](int run) { return timeRawWrite(writtenPath(run), bytes); });
+}
+
+void measureQSettings(SizeFigures &figures, const QTemporaryDir &dir)
+{
+    const int entries = figures.entries;
     const QString iniPath = dir.filePath(QStringLiteral("qsettings-%1.ini").arg(entries));
+    writeQSettingsFile(iniPath, entries);
+    const QString copyPath = dir.filePath(QStringLiteral("qsettings-copy.ini"));
+    figures.qsettings = spreadOf(runsFor(entries), [&](int) { return timeQSettingsRead(iniPath, copyPath, entries); });
+    figures.hasQSettings = true;
+    QFile::remove(copyPath);
+    QFile::remove(iniPath);
+}
+
+SizeFigures measureSize(const QTemporaryDir &dir, int entries, bool withQSettings)
+{
+    progress(QStringLiteral("%1 entries: generating the file").arg(entries));
+    const QString path = dir.filePath(QStringLiteral("colours-%1.ini").arg(entries));
     const QByteArray bytes = colourFileBytes(entries);
     writeBytes(path, bytes);
-    writeQSettingsFile(iniPath, entries);
 
     SizeFigures figures;
     figures.entries = entries;
     figures.fileBytes = bytes.size();
-    const int runs = runsFor(entries);
-    progress(QStringLiteral("%1 entries: timing, best of %2 runs").arg(entries).arg(runs));
-    figures.raw = bestOf(runs, [&](int) { return timeRawRead(path, entries); });
-    figures.read = bestOf(runs, [&](int) { return timeLibraryRead(path, entries); });
-    ColorTable table;
-    if (!readColorFile(path, table).ok)
-        fail(QStringLiteral("cannot read %1").arg(path));
-    figures.write = bestOf(runs, [&](int run) {
-        return timeLibraryWrite(table, dir.filePath(QStringLiteral("written-%1.ini").arg(run)), bytes);
-    });
-    const QString copyPath = dir.filePath(QStringLiteral("qsettings-copy.ini"));
-    figures.qsettings = bestOf(runs, [&](int) { return timeQSettingsRead(iniPath, copyPath, entries); });
-    QFile::remove(copyPath);
+    progress(QStringLiteral("%1 entries: timing, %2 runs (raw read %3)").arg(entries).arg(runsFor(entries)).arg(rawRunsFor(entries)));
+    figures.raw = spreadOf(rawRunsFor(entries), [&](int) { return timeRawRead(path, entries); });
+    figures.read = spreadOf(runsFor(entries), [&](int) { return timeLibraryRead(path, entries); });
+    measureWrites(figures, dir, path, bytes);
+    if (withQSettings)
+        measureQSettings(figures, dir);
     return figures;
+}
+
+// A field of /proc/meminfo or /proc/self/status, in kilobytes.
+qint64 procKilobytes(const char *file, const char *field)
+{
+    QFile status{QLatin1String(file)};
+    if (!status.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read %1").arg(QLatin1String(file)));
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    fail(QStringLiteral("no %1 in %2").arg(QLatin1String(field), QLatin1String(file)));
 }
 
 qint64 statusKilobytes(const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read /proc/self/status"));
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    fail(QStringLiteral("no %1 in /proc/self/status").arg(QLatin1String(field)));
+    return procKilobytes("/proc/self/status", field);
 }
 
 // Runs in a fresh process (see measurePeakMemory). A small file is read first so
@@ -217,17 +270,48 @@ double nanosecondsPerEntry(double seconds, int entries)
     return seconds * 1e9 / entries;
 }
 
+// "best/median" in milliseconds.
+QByteArray spreadText(const Spread &spread)
+{
+    return QByteArray::number(milliseconds(spread.best), 'f', 2) + '/' + QByteArray::number(milliseconds(spread.median), 'f', 2);
+}
+
 void printTable(const std::vector<SizeFigures> &rows)
 {
-    std::printf("%10s %9s %10s %10s %13s %9s %14s %15s\n", "entries", "file MB", "read ms", "write ms",
-                "qsettings ms", "raw ms", "read ns/entry", "write ns/entry");
+    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s\n", "entries", "file MB", "read ms", "write ms",
+                "rawwrite ms", "qsettings ms", "raw ms", "read ns", "write ns");
+    for (const SizeFigures &row : rows) {
+        const QByteArray qsettings = row.hasQSettings ? spreadText(row.qsettings) : QByteArray("-");
+        std::printf("%9d %8.1f %17s %17s %17s %19s %15s %9.1f %9.1f\n", row.entries, double(row.fileBytes) / 1e6,
+                    spreadText(row.read).constData(), spreadText(row.write).constData(),
+                    spreadText(row.rawWrite).constData(), qsettings.constData(), spreadText(row.raw).constData(),
+                    nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries));
+    }
+    QStringList runs;
     for (const SizeFigures &row : rows)
-        std::printf("%10d %9.1f %10.2f %10.2f %13.2f %9.2f %14.1f %15.1f\n", row.entries,
-                    double(row.fileBytes) / 1e6, milliseconds(row.read), milliseconds(row.write),
-                    milliseconds(row.qsettings), milliseconds(row.raw),
-                    nanosecondsPerEntry(row.read, row.entries), nanosecondsPerEntry(row.write, row.entries));
-    std::printf("Times are the best of %d, %d and %d runs; the qsettings time includes a visit of every value.\n",
-                runsFor(Sizes[0]), runsFor(Sizes[1]), runsFor(Sizes[2]));
+        runs.append(QString::number(runsFor(row.entries)));
+    std::printf("Times are best/median of %s runs from the smallest file up, the raw read of three times as many; "
+                "ns are per entry, from the best. rawwrite saves the same bytes, already built, through QSaveFile; "
+                "the qsettings time includes a visit of every value.\n",
+                qPrintable(runs.join(QLatin1String(", "))));
+}
+
+void printMemory(const SizeFigures &row, const MemoryFigures &memory)
+{
+    std::printf("Reading %d entries (%.1f MB file) in a fresh process: peak memory +%.1f MB (%.0f bytes/entry), "
+                "still resident with the table: +%.1f MB (%.0f bytes/entry)\n",
+                row.entries, double(row.fileBytes) / 1e6, double(memory.peakAdded) / 1e6,
+                double(memory.peakAdded) / row.entries, double(memory.residentAdded) / 1e6,
+                double(memory.residentAdded) / row.entries);
+}
+
+bool hasMemoryForHugeRow()
+{
+    const qint64 available = procKilobytes("/proc/meminfo", "MemAvailable:");
+    if (available >= HugeRowKilobytes)
+        return true;
+    progress(QStringLiteral("%1 entries left out: %2 MB of memory available").arg(HugeEntries).arg(available / 1024));
+    return false;
 }
 
 int runBenchmark()
@@ -237,20 +321,25 @@ int runBenchmark()
         fail(QStringLiteral("no temporary folder: %1").arg(dir.errorString()));
     std::vector<SizeFigures> rows;
     for (int entries : Sizes)
-        rows.push_back(measureSize(dir, entries));
-    const MemoryFigures memory = measurePeakMemory(dir, Sizes.back());
+        rows.push_back(measureSize(dir, entries, true));
+    const SizeFigures smallest = rows.front();
+    const SizeFigures largest = rows.back();
+    const MemoryFigures memory = measurePeakMemory(dir, largest.entries);
+    std::optional<MemoryFigures> hugeMemory;
+    if (hasMemoryForHugeRow()) {
+        rows.push_back(measureSize(dir, HugeEntries, false));
+        hugeMemory = measurePeakMemory(dir, HugeEntries);
+    }
 
-    const SizeFigures &smallest = rows.front();
-    const SizeFigures &largest = rows.back();
-    const double bytesPerEntry = double(memory.peakAdded) / largest.entries;
     printTable(rows);
-    std::printf("Reading %d entries (%.1f MB file) in a fresh process: peak memory +%.1f MB (%.0f bytes/entry), "
-                "still resident with the table: +%.1f MB (%.0f bytes/entry)\n",
-                largest.entries, double(largest.fileBytes) / 1e6, double(memory.peakAdded) / 1e6, bytesPerEntry,
-                double(memory.residentAdded) / 1e6, double(memory.residentAdded) / largest.entries);
-    std::printf("read/qsettings=%.3f read/raw=%.2f write/raw=%.2f scale=%.2f bytes_per_entry=%.0f\n",
-                largest.read / largest.qsettings, largest.read / largest.raw, largest.write / largest.raw,
-                (largest.read / largest.entries) / (smallest.read / smallest.entries), bytesPerEntry);
+    printMemory(largest, memory);
+    if (hugeMemory)
+        printMemory(rows.back(), *hugeMemory);
+    std::printf("read/qsettings=%.3f read/raw=%.2f write/raw=%.2f scale=%.2f bytes_per_entry=%.0f write/rawwrite=%.2f\n",
+                largest.read.best / largest.qsettings.best, largest.read.best / largest.raw.best,
+                largest.write.best / largest.raw.best,
+                (largest.read.best / largest.entries) / (smallest.read.best / smallest.entries),
+                double(memory.peakAdded) / largest.entries, largest.write.best / largest.rawWrite.best);
     return 0;
 }
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 namespace Bench {
 
@@ -34,14 +34,24 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 
 double secondsSince(const QElapsedTimer &timer);
 
-// Best of several runs; each run times only its own measured part.
-template<typename Run>
-double bestOf(int runs, Run run)
+// The best and the median time of several runs, so that a reader sees how much
+// of a figure is noise; each run times only its own measured part.
+struct Spread
 {
-    double best = std::numeric_limits<double>::max();
+    double best = 0;
+    double median = 0;
+};
+
+template<typename Run>
+Spread spreadOf(int runs, Run run)
+{
+    std::vector<double> seconds;
     for (int i = 0; i < runs; ++i)
-        best = std::min(best, run(i));
-    return best;
+        seconds.push_back(run(i));
+    std::sort(seconds.begin(), seconds.end());
+    const size_t middle = seconds.size() / 2;
+    const double median = seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
+    return {seconds.front(), median};
 }
 
 // One readColorFile of a generated file into a fresh table; fails unless all entries were read.

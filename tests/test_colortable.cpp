@@ -54,6 +54,26 @@ private slots:
         QCOMPARE(table.findSection("[?]"), 1);
     }
 
+    // Enough sections for the index to grow several times and for many names
+    // to share the start of their search: each is found, none is added twice.
+    void manySections()
+    {
+        ColorTable table;
+        const auto name = [](int s) { return "[S" + QByteArray::number(s) + "]"; };
+        for (int s = 0; s < 5000; ++s)
+            QCOMPARE(table.addSection(name(s)), ColorTable::AddResult::Added);
+        for (int s = 0; s < 5000; s += 7) {
+            QCOMPARE(table.findSection(name(s)), s);
+            QCOMPARE(table.addSection(name(s)), ColorTable::AddResult::DuplicateKey);
+        }
+        QCOMPARE(table.findSection("[S5000]"), -1);
+        QCOMPARE(table.findSection("[S1"), -1);
+        QCOMPARE(table.nodeCount(), 5000);
+        table.clear();
+        QCOMPARE(table.findSection(name(0)), -1);
+        QCOMPARE(table.addSection(name(0)), ColorTable::AddResult::Added);
+    }
+
     void entryUnderMissingSectionIsNotAdded()
     {
         ColorTable table;
@@ -78,6 +98,8 @@ private slots:
         QCOMPARE(table.children(2), (std::vector<int>{4}));
         QVERIFY(table.children(3).empty());
         QCOMPARE(table.node(5).row, 1);
+        QCOMPARE(table.node(3).row, 0);
+        QCOMPARE(table.node(4).row, 0);
         QCOMPARE(table.node(5).parent, 1);
         QCOMPARE(table.node(0).parent, -1);
         QCOMPARE(table.key(5), QString("c 3"));
@@ -113,6 +135,89 @@ private slots:
             QCOMPARE(table.value(ValueList::Vert, 2), QString("007"));
         }
         QCOMPARE(table.values(ValueList::Vert), QStringList({"7", "1.5", "007"}));
+    }
+
+    // One byte per value "0" to "255", other texts beside: every item reads back
+    // as given, whatever its neighbours are, and an item changes kind in place.
+    void valueKinds_data()
+    {
+        QTest::addColumn<QStringList>("appended");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("typed");
+        const QStringList mixed = {"0", "255", "", "256", "12", " 7", "007", "abc", "9"};
+        QTest::newRow("plain becomes text") << mixed << 1 << "-1";
+        QTest::newRow("plain becomes empty") << mixed << 0 << "";
+        QTest::newRow("text becomes plain") << mixed << 3 << "200";
+        QTest::newRow("empty becomes plain") << mixed << 2 << "0";
+        QTest::newRow("text becomes another text") << mixed << 7 << "xyz";
+        QTest::newRow("last text becomes plain") << QStringList{"1", "2", "x"} << 2 << "3";
+        QTest::newRow("only texts") << QStringList{"", "a", "b"} << 1 << "";
+    }
+
+    void valueKinds()
+    {
+        QFETCH(QStringList, appended);
+        QFETCH(int, changed);
+        QFETCH(QString, typed);
+        ColorTable table;
+        for (const QString &text : appended)
+            table.appendValue(ValueList::Bleu, text);
+        QCOMPARE(table.values(ValueList::Bleu), appended);
+        QCOMPARE(table.valueCount(ValueList::Rouge), 0);
+
+        QStringList expected = appended;
+        expected[changed] = typed;
+        QVERIFY(table.setValue(ValueList::Bleu, changed, typed));
+        QCOMPARE(table.values(ValueList::Bleu), expected);
+        for (int n = 0; n < expected.size(); ++n)
+            QCOMPARE(table.valueView(ValueList::Bleu, n), QStringView(expected[n]));
+        // And back again: nothing of the other kind is left behind.
+        QVERIFY(table.setValue(ValueList::Bleu, changed, appended[changed]));
+        QCOMPARE(table.values(ValueList::Bleu), appended);
+        table.appendNumber(ValueList::Bleu, 42);
+        QCOMPARE(table.value(ValueList::Bleu, int(appended.size())), QString("42"));
+    }
+
+    // Reserving room changes nothing that is held, before or after.
+    void reserveKeepsContents()
+    {
+        ColorTable table;
+        table.addSection("[A]");
+        table.addEntry("[A]", 0, "x");
+        table.appendValue(ValueList::Rouge, "abc");
+        table.appendValue(ValueList::Rouge, "5");
+        table.reserve(1000);
+        table.addEntry("[A]", 1, "y");
+        table.appendValue(ValueList::Rouge, "6");
+        table.reserve(0);
+        QCOMPARE(table.values(ValueList::Rouge), QStringList({"abc", "5", "6"}));
+        QCOMPARE(table.children(0), (std::vector<int>{1, 2}));
+        QCOMPARE(table.text(2), QString("y"));
+        QCOMPARE(table.nodeOfEntry(1), 2);
+    }
+
+    // Each node's text ends where the next one's starts; empty names included.
+    void emptyNamesAndRows()
+    {
+        ColorTable table;
+        table.addEntry("", 0, "");
+        table.addSection("[A]");
+        table.addEntry("[A]", 1, "");
+        table.addSection("[B]");
+        table.addEntry("[B]", 2, "b");
+        table.addEntry("", 3, "late root");
+        table.addEntry("[A]", 4, "a");
+        for (auto [position, text] : {std::pair(0, ""), std::pair(2, ""), std::pair(4, "b"), std::pair(5, "late root"),
+                                      std::pair(6, "a")})
+            QCOMPARE(table.text(position), QString(text));
+        QCOMPARE(table.roots(), (std::vector<int>{0, 1, 3, 5}));
+        QCOMPARE(table.node(5).row, 3);
+        QCOMPARE(table.node(3).row, 2);
+        QCOMPARE(table.children(1), (std::vector<int>{2, 6}));
+        QCOMPARE(table.node(6).row, 1);
+        QCOMPARE(table.node(6).parent, 1);
+        QCOMPARE(table.node(4).row, 0);
+        QCOMPARE(table.node(1).entryNumber, -1);
     }
 
     void clearKeepsHeaderPathAndCurrentEntry()

@@ -3,18 +3,20 @@
 #include "codepage.h"
 #include "colorvalues.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <utility>
 
 namespace {
 
 const QString entryKeyPrefix = QStringLiteral("c ");
 
-const std::array<QString, 256> numberTexts = [] {
-    std::array<QString, 256> t;
-    for (int i = 0; i < 256; ++i)
-        t[size_t(i)] = QString::number(i);
-    return t;
-}();
+quint32 sectionHash(QByteArrayView name)
+{
+    const size_t hash = qHash(name);
+    return quint32(hash ^ (hash >> 32));
+}
 
 }  // namespace
 
@@ -25,51 +27,88 @@ QString ColorTable::defaultHeader()
     return QStringLiteral("#################\r\n# Generer par Kelvra Color\r\n#################\r\n");
 }
 
-const QString &ColorTable::numberText(int number)
-{
-    return numberTexts[size_t(number)];
-}
+const std::array<QString, 256> ColorTable::s_numberTexts = [] {
+    std::array<QString, 256> texts;
+    for (int i = 0; i < 256; ++i)
+        texts[size_t(i)] = QString::number(i);
+    return texts;
+}();
 
 void ColorTable::clear()
 {
     m_nodeTexts.clear();
     m_nodes.clear();
+    m_textWraps.clear();
+    m_sectionData.clear();
+    m_scatteredChildren.clear();
     m_roots.clear();
-    m_sections.clear();
-    m_sectionsSharingAHash.clear();
-    m_children.clear();
+    m_sectionIndex.clear();
     m_entryNodes.clear();
-    for (Codes &list : m_codes)
-        list.clear();
-    m_texts.clear();
+    for (ValueColumn &values : m_values)
+        values = ValueColumn();
 }
 
-int ColorTable::appendNode(QByteArrayView text)
+int ColorTable::appendNode(QByteArrayView text, int number, int parent)
 {
-    Node node;
-    node.textOffset = int(m_nodeTexts.size());
-    node.textLength = int(text.size());
-    m_nodeTexts.append(text);
-    m_nodes.push_back(node);
-    return nodeCount() - 1;
+    const int position = nodeCount();
+    const qint64 start = qint64(m_nodeTexts.size());
+    while (qint64(m_textWraps.size()) < start >> 32)
+        m_textWraps.push_back(position);
+    m_nodes.push_back({quint32(start), number, parent});
+    m_nodeTexts.insert(m_nodeTexts.end(), text.begin(), text.end());
+    return position;
+}
+
+qint64 ColorTable::textStart(int position) const
+{
+    const auto wraps = std::upper_bound(m_textWraps.begin(), m_textWraps.end(), position) - m_textWraps.begin();
+    return (qint64(wraps) << 32) + m_nodes[size_t(position)].textStart;
 }
 
 ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
 {
-    const size_t hash = qHash(name);
-    if (findSection(name, hash) >= 0)
+    if (2 * (m_sectionData.size() + 1) > m_sectionIndex.size())
+        growSectionIndex();
+    const quint32 hash = sectionHash(name);
+    SectionSlot &slot = m_sectionIndex[sectionSlot(name, hash)];
+    if (slot.position >= 0)
         return AddResult::DuplicateKey;
-    const int position = appendNode(name);
-    if (m_sections.contains(hash))
-        m_sectionsSharingAHash.insert(hash, position);
-    else
-        m_sections.insert(hash, position);
-    Node &node = m_nodes.back();
-    node.row = int(m_roots.size());
-    node.childList = int(m_children.size());
-    m_children.emplace_back();
+    const int position = appendNode(name, -1 - int(m_sectionData.size()), -1);
+    slot = {hash, position};
+    m_sectionData.emplace_back();
     m_roots.push_back(position);
     return AddResult::Added;
+}
+
+// The slot of the section with this name, or else the empty slot where it would go.
+size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
+{
+    const size_t mask = m_sectionIndex.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const SectionSlot &slot = m_sectionIndex[i];
+        if (slot.position < 0 || (slot.hash == hash && textBytes(slot.position) == name))
+            return i;
+    }
+}
+
+void ColorTable::growSectionIndex()
+{
+    const std::vector<SectionSlot> full =
+        std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max<size_t>(16, 2 * m_sectionIndex.size())));
+    const size_t mask = m_sectionIndex.size() - 1;
+    for (const SectionSlot &slot : full) {
+        if (slot.position < 0)
+            continue;
+        size_t i = slot.hash & mask;
+        while (m_sectionIndex[i].position >= 0)
+            i = (i + 1) & mask;
+        m_sectionIndex[i] = slot;
+    }
+}
+
+int ColorTable::findSection(QByteArrayView name) const
+{
+    return m_sectionIndex.empty() ? -1 : m_sectionIndex[sectionSlot(name, sectionHash(name))].position;
 }
 
 ColorTable::AddResult ColorTable::addEntry(QByteArrayView sectionKey, int entryNumber, QByteArrayView name)
@@ -87,20 +126,41 @@ ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumbe
 {
     if (entryNumber < 0 || nodeOfEntry(entryNumber) >= 0)
         return AddResult::DuplicateKey;
-    if (sectionPosition >= nodeCount() || (sectionPosition >= 0 && node(sectionPosition).isEntry()))
+    if (sectionPosition >= nodeCount() || (sectionPosition >= 0 && m_nodes[size_t(sectionPosition)].number >= 0))
         return AddResult::SectionNotFound;
-    std::vector<int> &siblings =
-        sectionPosition < 0 ? m_roots : m_children[size_t(m_nodes[size_t(sectionPosition)].childList)];
-    const int position = appendNode(name);
-    Node &node = m_nodes.back();
-    node.entryNumber = entryNumber;
-    node.parent = sectionPosition;
-    node.row = int(siblings.size());
-    siblings.push_back(position);
+    const int position = appendNode(name, entryNumber, sectionPosition);
+    if (sectionPosition < 0)
+        m_roots.push_back(position);
+    else
+        addChild(m_sectionData[size_t(-1 - m_nodes[size_t(sectionPosition)].number)], position);
     if (size_t(entryNumber) >= m_entryNodes.size())
         m_entryNodes.resize(size_t(entryNumber) + 1, -1);
     m_entryNodes[size_t(entryNumber)] = position;
     return AddResult::Added;
+}
+
+void ColorTable::addChild(Section &section, int position)
+{
+    if (section.scattered < 0) {
+        if (section.childCount == 0)
+            section.firstChild = position;
+        if (position == section.firstChild + section.childCount) {
+            ++section.childCount;
+            return;
+        }
+        // The entries no longer follow one another: from now on they are listed.
+        section.scattered = int(m_scatteredChildren.size());
+        std::vector<int> &listed = m_scatteredChildren.emplace_back(size_t(section.childCount));
+        std::iota(listed.begin(), listed.end(), section.firstChild);
+    }
+    m_scatteredChildren[size_t(section.scattered)].push_back(position);
+}
+
+ColorTable::Node ColorTable::node(int position) const
+{
+    const StoredNode &stored = m_nodes[size_t(position)];
+    const int number = std::max(stored.number, -1);
+    return {number, stored.parent, siblingsUnder(stored.parent).rowOf(position)};
 }
 
 QString ColorTable::key(int position) const
@@ -116,8 +176,9 @@ QString ColorTable::text(int position) const
 
 QByteArrayView ColorTable::textBytes(int position) const
 {
-    const Node &n = node(position);
-    return QByteArrayView(m_nodeTexts).sliced(n.textOffset, n.textLength);
+    const qint64 start = textStart(position);
+    const qint64 end = position + 1 < nodeCount() ? textStart(position + 1) : qint64(m_nodeTexts.size());
+    return QByteArrayView(m_nodeTexts.data() + start, end - start);
 }
 
 int ColorTable::findNode(QStringView key) const
@@ -128,17 +189,6 @@ int ColorTable::findNode(QStringView key) const
     if (!CodePage::unencodableCharacters(key).isEmpty())
         return -1;
     return findSection(CodePage::encode(key));
-}
-
-int ColorTable::findSection(QByteArrayView key, size_t hash) const
-{
-    const int first = m_sections.value(hash, -1);
-    if (first < 0 || textBytes(first) == key)
-        return first;
-    for (auto [it, end] = m_sectionsSharingAHash.equal_range(hash); it != end; ++it)
-        if (textBytes(it.value()) == key)
-            return it.value();
-    return -1;
 }
 
 int ColorTable::nodeOfEntry(int entryNumber) const
@@ -167,60 +217,86 @@ QString ColorTable::entryKey(int entryNumber)
     return entryKeyPrefix + QString::number(entryNumber);
 }
 
-const std::vector<int> &ColorTable::children(int sectionPosition) const
+ColorTable::Siblings ColorTable::children(int sectionPosition) const
 {
-    static const std::vector<int> none;
-    const Node &n = node(sectionPosition);
-    return n.isEntry() ? none : m_children[size_t(n.childList)];
+    if (m_nodes[size_t(sectionPosition)].number >= 0)
+        return Siblings(0, 0);
+    const Section &section = sectionAt(sectionPosition);
+    if (section.scattered >= 0)
+        return Siblings(m_scatteredChildren[size_t(section.scattered)]);
+    return Siblings(section.firstChild, section.childCount);
 }
 
-int ColorTable::newCode(const QString &text)
+int ColorTable::Siblings::rowOf(int position) const
+{
+    if (!m_list)
+        return position - m_first;
+    return int(std::lower_bound(m_list, m_list + m_count, position) - m_list);
+}
+
+bool operator==(const ColorTable::Siblings &siblings, const std::vector<int> &positions)
+{
+    if (siblings.size() != qsizetype(positions.size()))
+        return false;
+    for (qsizetype row = 0; row < siblings.size(); ++row)
+        if (siblings[row] != positions[size_t(row)])
+            return false;
+    return true;
+}
+
+// Item n becomes text: a number in one byte, or else a text beside.
+void ColorTable::store(ValueColumn &column, int n, const QString &text)
 {
     const int number = ColorValues::plainComponent(text);
-    if (number >= 0)
-        return number;
-    m_texts.append(text);
-    return 256 + int(m_texts.size()) - 1;
+    if (number >= 0) {
+        column.numbers[size_t(n)] = quint8(number);
+        if (column.holdsText(n)) {
+            column.isText[size_t(n)] = false;
+            column.texts.remove(n);
+        }
+        return;
+    }
+    if (column.isText.size() <= size_t(n))
+        column.isText.resize(size_t(n) + 1, false);
+    column.isText[size_t(n)] = true;
+    column.texts.insert(n, text);
 }
 
 QStringList ColorTable::values(ValueList list) const
 {
+    const ValueColumn &items = column(list);
     QStringList texts;
     texts.reserve(valueCount(list));
-    for (int code : codes(list))
-        texts.append(textOf(code));
+    for (int n = 0; n < valueCount(list); ++n)
+        texts.append(textOf(items, n));
     return texts;
 }
 
 void ColorTable::appendValue(ValueList list, const QString &text)
 {
-    codes(list).push_back(newCode(text));
+    ValueColumn &items = column(list);
+    items.numbers.push_back(0);
+    store(items, valueCount(list) - 1, text);
 }
 
 bool ColorTable::setValue(ValueList list, int n, const QString &text)
 {
-    Codes &items = codes(list);
-    if (n < 0 || size_t(n) >= items.size())
+    if (n < 0 || n >= valueCount(list))
         return false;
-    int &code = items[size_t(n)];
-    // A text of its own is replaced in place, so that typing does not pile up texts.
-    const int number = ColorValues::plainComponent(text);
-    if (code < 256) {
-        code = newCode(text);
-    } else if (number < 0) {
-        m_texts[code - 256] = text;
-    } else {
-        m_texts[code - 256].clear();
-        code = number;
-    }
+    store(column(list), n, text);
     return true;
 }
 
 void ColorTable::reserve(int entries)
 {
-    m_nodeTexts.reserve(qsizetype(entries) * 24);
-    m_nodes.reserve(size_t(entries + entries / 8));
+    // Sections are guessed at one for every eight entries; room that is never
+    // used costs address space only.
+    const size_t nodes = size_t(entries) + size_t(entries) / 8;
+    m_nodeTexts.reserve(size_t(entries) * 24);
+    m_nodes.reserve(nodes);
+    m_sectionData.reserve(nodes - size_t(entries));
+    m_roots.reserve(nodes - size_t(entries));
     m_entryNodes.reserve(size_t(entries));
-    for (Codes &list : m_codes)
-        list.reserve(size_t(entries));
+    for (ValueColumn &values : m_values)
+        values.numbers.reserve(size_t(entries));
 }

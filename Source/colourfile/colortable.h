@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 // The in-memory colour document: sections and entries as nodes in the order
@@ -24,15 +25,36 @@ public:
 
     enum class AddResult { Added, DuplicateKey, SectionNotFound };
 
+    // What a node is in the tree, built on demand from the table's storage.
     struct Node
     {
-        int textOffset = 0;    // the text (see text()) lies in one buffer shared by all nodes
-        int textLength = 0;
         int entryNumber = -1;  // -1 for a section
         int parent = -1;       // position of the owning section; -1 for a section or an entry before any section
         int row = 0;           // place among its siblings (the roots, or its section's entries)
-        int childList = -1;    // sections: index of their list of entries
         bool isEntry() const { return entryNumber >= 0; }
+    };
+
+    // The positions of the roots or of a section's entries, in the order of
+    // adding; valid until the next node is added.
+    class Siblings
+    {
+    public:
+        qsizetype size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        int operator[](qsizetype row) const { return m_list ? m_list[row] : m_first + int(row); }
+        // The row of the sibling at this position, which must be one of them.
+        int rowOf(int position) const;
+        friend bool operator==(const Siblings &siblings, const std::vector<int> &positions);
+
+    private:
+        friend class ColorTable;
+        explicit Siblings(const std::vector<int> &positions)
+            : m_list(positions.data()), m_count(qsizetype(positions.size())) {}
+        Siblings(int first, int count) : m_first(first), m_count(count) {}
+
+        const int *m_list = nullptr;  // the positions, or null when they run from m_first on, one by one
+        int m_first = 0;
+        qsizetype m_count = 0;
     };
 
     ColorTable();
@@ -57,7 +79,7 @@ public:
 
     // Nodes, by position from 0 in the order of adding.
     int nodeCount() const { return int(m_nodes.size()); }
-    const Node &node(int position) const { return m_nodes[size_t(position)]; }
+    Node node(int position) const;
     QString key(int position) const;
     // Section: its header, brackets included; entry: its name.
     QString text(int position) const;
@@ -66,7 +88,7 @@ public:
     // Position of the node with this key, or -1; never walks the nodes.
     int findNode(QStringView key) const;
     // Position of the section with this name in the code page, or -1.
-    int findSection(QByteArrayView name) const { return findSection(name, qHash(name)); }
+    int findSection(QByteArrayView name) const;
     // Position of the node of entry n, or -1.
     int nodeOfEntry(int entryNumber) const;
 
@@ -77,22 +99,21 @@ public:
 
     // The tree: roots are the sections and the entries before any section, in
     // the order of adding; children are a section's entries in the order of adding.
-    const std::vector<int> &roots() const { return m_roots; }
-    const std::vector<int> &children(int sectionPosition) const;
+    Siblings roots() const { return Siblings(m_roots); }
+    Siblings children(int sectionPosition) const;
 
     // Value lists.
     QStringList values(ValueList list) const;
-    int valueCount(ValueList list) const { return int(codes(list).size()); }
+    int valueCount(ValueList list) const { return int(column(list).numbers.size()); }
     void appendValue(ValueList list, const QString &text);
     // Appends the text of a number from 0 to 255 ("0" to "255").
-    void appendNumber(ValueList list, quint8 number) { codes(list).push_back(number); }
+    void appendNumber(ValueList list, quint8 number) { column(list).numbers.push_back(number); }
     // Item n, or an empty text when there is none.
     QString value(ValueList list, int n) const { return valueView(list, n).toString(); }
     // The same without a copy; valid until the list changes.
     QStringView valueView(ValueList list, int n) const
     {
-        const Codes &items = codes(list);
-        return n >= 0 && size_t(n) < items.size() ? QStringView(textOf(items[size_t(n)])) : QStringView();
+        return n >= 0 && n < valueCount(list) ? QStringView(textOf(column(list), n)) : QStringView();
     }
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
@@ -106,28 +127,69 @@ public:
 
 private:
     // The texts "0" to "255", shared by every table.
-    static const QString &numberText(int number);
+    static const std::array<QString, 256> s_numberTexts;
 
-    // A value is held as a code: 0 to 255 stand for the texts "0" to "255",
-    // which most values are; a code from 256 on is its own text in m_texts.
-    using Codes = std::vector<int>;
-    Codes &codes(ValueList list) { return m_codes[size_t(list)]; }
-    const Codes &codes(ValueList list) const { return m_codes[size_t(list)]; }
-    int newCode(const QString &text);
-    const QString &textOf(int code) const { return code < 256 ? numberText(code) : m_texts.at(code - 256); }
-    int appendNode(QByteArrayView text);
-    int findSection(QByteArrayView key, size_t hash) const;
+    // One value list. Most values are "0" to "255" and take one byte each; the
+    // others are held as texts beside, and marked so.
+    struct ValueColumn
+    {
+        std::vector<quint8> numbers;
+        std::vector<bool> isText;     // only as long as the last item that is a text
+        QHash<int, QString> texts;    // by item
+        bool holdsText(int n) const { return size_t(n) < isText.size() && isText[size_t(n)]; }
+    };
+    ValueColumn &column(ValueList list) { return m_values[size_t(list)]; }
+    const ValueColumn &column(ValueList list) const { return m_values[size_t(list)]; }
+    static const QString &textOf(const ValueColumn &column, int n)
+    {
+        return column.holdsText(n) ? *column.texts.constFind(n) : s_numberTexts[column.numbers[size_t(n)]];
+    }
+    static void store(ValueColumn &column, int n, const QString &text);
 
-    QByteArray m_nodeTexts;
-    std::vector<Node> m_nodes;
+    // A node as stored: where its text starts (the low 32 bits; see textStart),
+    // its entry number or, for a section, -1 minus its place among the sections,
+    // and the position of its section (-1 for none). Its text ends where the
+    // next node's starts, and its row is found from its siblings (a section's
+    // among the roots).
+    struct StoredNode
+    {
+        quint32 textStart;
+        int number;
+        int parent;
+    };
+    // A section's entries run from firstChild on, one by one, until an entry
+    // joins it out of that order (after a repeated header): from then on they
+    // are listed in m_scatteredChildren.
+    struct Section
+    {
+        int firstChild = 0;
+        int childCount = 0;
+        int scattered = -1;
+    };
+    int appendNode(QByteArrayView text, int number, int parent);
+    qint64 textStart(int position) const;
+    const Section &sectionAt(int position) const { return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)]; }
+    void addChild(Section &section, int position);
+    Siblings siblingsUnder(int parent) const { return parent < 0 ? roots() : children(parent); }
+    size_t sectionSlot(QByteArrayView name, quint32 hash) const;
+    void growSectionIndex();
+
+    std::vector<char> m_nodeTexts;
+    std::vector<StoredNode> m_nodes;
+    std::vector<int> m_textWraps;  // the first node starting past each further 4 GiB of texts
+    std::vector<Section> m_sectionData;
+    std::vector<std::vector<int>> m_scatteredChildren;
     std::vector<int> m_roots;
 
-    // Sections by the hash of their key, so that the index holds no copy of the
-    // texts; keys whose hash is taken already go to the second, rarely used index.
-    QHash<size_t, int> m_sections;
-    QMultiHash<size_t, int> m_sectionsSharingAHash;
-    std::vector<std::vector<int>> m_children;   // by Node::childList
-    std::vector<int> m_entryNodes;              // entry number -> node position, -1 if none
-    Codes m_codes[4];
-    QStringList m_texts;
+    // Sections by name: open addressing over slots that hold 32 bits of the
+    // name's hash and the section's position (-1 for an empty slot), at most
+    // half of them full. Names are compared only where the hash bits match.
+    struct SectionSlot
+    {
+        quint32 hash = 0;
+        int position = -1;
+    };
+    std::vector<SectionSlot> m_sectionIndex;
+    std::vector<int> m_entryNodes;  // entry number -> node position, -1 if none
+    ValueColumn m_values[4];
 };

@@ -15,9 +15,9 @@ QModelIndex ColorTableModel::index(int row, int column, const QModelIndex &paren
 {
     if (!hasIndex(row, column, parent))
         return {};
-    const std::vector<int> &siblings = parent.isValid() ? m_table.children(int(parent.internalId()))
-                                                        : m_table.roots();
-    return createIndex(row, column, quintptr(siblings[size_t(row)]));
+    const ColorTable::Siblings siblings = parent.isValid() ? m_table.children(int(parent.internalId()))
+                                                           : m_table.roots();
+    return createIndex(row, column, quintptr(siblings[row]));
 }
 
 QModelIndex ColorTableModel::parent(const QModelIndex &child) const
