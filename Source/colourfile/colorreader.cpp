@@ -298,7 +298,8 @@ ReadResult readColorFile(const QString &path, ColorTable &table)
         result.error = file.error();
         return result;
     }
-    // Node texts are addressed by int offsets: a larger file could hold more names than they reach.
+    // The table numbers its nodes and entries with ints; a file beyond 2 GiB could
+    // hold more of them than that counts (and far more than a colour file has).
     if (file.stamp().size > std::numeric_limits<int>::max()) {
         result.error = QStringLiteral("Le fichier est trop volumineux : plus de 2 Gio, au-delà de ce que "
                                       "l'éditeur peut tenir en mémoire.");
