@@ -115,6 +115,13 @@ public:
     {
         return n >= 0 && n < valueCount(list) ? QStringView(textOf(column(list), n)) : QStringView();
     }
+    // Item n as the number 0 to 255 when its text is "0" to "255"; -1 for any
+    // other text and when there is no item n. For walks over every value.
+    int plainNumber(ValueList list, int n) const
+    {
+        const ValueColumn &values = column(list);
+        return n >= 0 && n < valueCount(list) && !values.holdsText(n) ? values.numbers[size_t(n)] : -1;
+    }
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
 

@@ -5,8 +5,27 @@
 #include "fieldreader.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// The texts "0" to "255" in the code page: plain values need no quoting or
+// encoding, and most values are plain.
+struct NumberBytes
+{
+    char digits[3];
+    qsizetype length;
+};
+
+const std::array<NumberBytes, 256> numberBytes = [] {
+    std::array<NumberBytes, 256> all{};
+    for (int number = 0; number < 256; ++number) {
+        const QByteArray text = QByteArray::number(number);
+        std::copy(text.begin(), text.end(), all[size_t(number)].digits);
+        all[size_t(number)].length = text.size();
+    }
+    return all;
+}();
 
 // The encoded file text, built piece by piece; it notes the characters the
 // code page cannot hold (they are written as "?").
@@ -37,6 +56,12 @@ public:
         quote(quoted);
         text(s);
         quote(quoted);
+    }
+
+    void number(int plain)
+    {
+        const NumberBytes &text = numberBytes[size_t(plain)];
+        raw(QByteArrayView(text.digits, text.length));
     }
 
     // A value the rules cannot store whole is written as the part of it that
@@ -118,9 +143,12 @@ void appendEntry(FileText &out, const ColorTable &table, int position)
 {
     const int n = table.node(position).entryNumber;
     out.entryField(table.textBytes(position), table.valueView(ValueList::Rouge, n));
-    for (ValueList list : {ValueList::Vert, ValueList::Bleu, ValueList::Alpha}) {
+    for (ValueList list : valuesAfterRed) {
         out.raw(", ");
-        out.value(table.valueView(list, n));
+        if (const int plain = table.plainNumber(list, n); plain >= 0)
+            out.number(plain);
+        else
+            out.value(table.valueView(list, n));
     }
     out.raw("\r\n");
 }
