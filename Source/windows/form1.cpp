@@ -151,10 +151,12 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     pathChanged();
 }
 
-// The controls go before the table they read (a field's check runs as it
-// loses the focus); members are destroyed before the base class deletes children.
+// Children are deleted after this class's members and after this class has
+// gone: the history (whose clearing tells this window) and the controls
+// (whose checks read the table) go first.
 Form1::~Form1()
 {
+    delete m_undo;
     delete centralWidget();
 }
 
