@@ -134,11 +134,11 @@ SizeFigures measureSize(const QTemporaryDir &dir, int entries)
     progress(QStringLiteral("%1 entries: timing, best of %2 runs").arg(entries).arg(runs));
     figures.raw = bestOf(runs, [&](int) { return timeRawRead(path, entries); });
     figures.read = bestOf(runs, [&](int) { return timeLibraryRead(path, entries); });
-    ColorTable table;
-    if (!readColorFile(path, table).ok)
+    ReadResult read = readColorFile(path);
+    if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
     figures.write = bestOf(runs, [&](int run) {
-        return timeLibraryWrite(table, dir.filePath(QStringLiteral("written-%1.ini").arg(run)), bytes);
+        return timeLibraryWrite(read.table, dir.filePath(QStringLiteral("written-%1.ini").arg(run)), bytes);
     });
     const QString copyPath = dir.filePath(QStringLiteral("qsettings-copy.ini"));
     figures.qsettings = bestOf(runs, [&](int) { return timeQSettingsRead(iniPath, copyPath, entries); });
@@ -164,15 +164,12 @@ qint64 statusKilobytes(const char *field)
 // the table is alive.
 int reportPeakMemory(const QString &warmUpPath, const QString &path)
 {
-    {
-        ColorTable warmUp;
-        if (!readColorFile(warmUpPath, warmUp).ok)
-            fail(QStringLiteral("cannot read %1").arg(warmUpPath));
-    }
+    if (!readColorFile(warmUpPath).ok)
+        fail(QStringLiteral("cannot read %1").arg(warmUpPath));
     const qint64 peakBefore = statusKilobytes("VmHWM:");
     const qint64 residentBefore = statusKilobytes("VmRSS:");
-    ColorTable table;
-    if (!readColorFile(path, table).ok)
+    const ReadResult read = readColorFile(path);  // alive while the memory is measured
+    if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
     const qint64 peakAdded = (statusKilobytes("VmHWM:") - peakBefore) * 1024;
     const qint64 residentAdded = (statusKilobytes("VmRSS:") - residentBefore) * 1024;

@@ -189,7 +189,7 @@ private:
     {
         completeLatestEntry();
         value(ValueList::Rouge, red);
-        m_pending = 3;
+        m_pending = int(valuesAfterRed.size());
         m_onEntryLine = true;
         m_table.addEntryAt(m_section, m_nextEntry++, name);
     }
@@ -204,8 +204,7 @@ private:
 
     ValueList nextValueList()
     {
-        static constexpr ValueList order[] = {ValueList::Vert, ValueList::Bleu, ValueList::Alpha};
-        return order[3 - m_pending--];
+        return valuesAfterRed[valuesAfterRed.size() - size_t(m_pending--)];
     }
 
     void completeLatestEntry()
@@ -277,6 +276,18 @@ bool readPieces(DiskFile::InputFile &file, Reader &reader)
     }
 }
 
+// Why a file cannot be read at all, in French; empty when it can.
+QString whyNotReadable(const DiskFile::InputFile &file)
+{
+    if (!file.isOpen())
+        return file.error();
+    // Node texts are addressed by int offsets: a larger file could hold more names than they reach.
+    if (file.stamp().size > std::numeric_limits<int>::max())
+        return QStringLiteral("Le fichier est trop volumineux : plus de 2 Gio, au-delà de ce que "
+                              "l'éditeur peut tenir en mémoire.");
+    return QString();
+}
+
 }  // namespace
 
 QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *changes)
@@ -290,35 +301,25 @@ QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *chan
     return reader.duplicates();
 }
 
-ReadResult readColorFile(const QString &path, ColorTable &table)
+ReadResult readColorFile(const QString &path)
 {
     ReadResult result;
     DiskFile::InputFile file(path);
-    if (!file.isOpen()) {
-        result.error = file.error();
+    result.error = whyNotReadable(file);
+    if (!result.error.isEmpty())
         return result;
-    }
-    // Node texts are addressed by int offsets: a larger file could hold more names than they reach.
-    if (file.stamp().size > std::numeric_limits<int>::max()) {
-        result.error = QStringLiteral("Le fichier est trop volumineux : plus de 2 Gio, au-delà de ce que "
-                                      "l'éditeur peut tenir en mémoire.");
-        return result;
-    }
-    // Read into a table of its own, which replaces the one given only once the whole file has been read.
-    ColorTable read;
-    prepare(read, file.stamp().size);
-    Reader reader(read);
+    prepare(result.table, file.stamp().size);
+    Reader reader(result.table);
     if (!readPieces(file, reader)) {
         result.error = file.error();
+        result.table = ColorTable();
         return result;
     }
     reader.finish();
     result.duplicates = reader.duplicates();
     result.changes = reader.changes();
     result.stamp = file.stamp();
-    read.path = path;
-    read.currentEntry = table.currentEntry;
-    table = std::move(read);
+    result.table.path = path;
     result.ok = true;
     return result;
 }

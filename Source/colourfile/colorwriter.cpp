@@ -59,7 +59,6 @@ public:
             writeEntryField(name, red);
     }
 
-    QByteArrayView bytes() const { return QByteArrayView(m_bytes).first(m_size); }
     QByteArray take()
     {
         m_bytes.truncate(m_size);
@@ -118,7 +117,7 @@ void appendEntry(FileText &out, const ColorTable &table, int position)
 {
     const int n = table.node(position).entryNumber;
     out.entryField(table.textBytes(position), table.valueView(ValueList::Rouge, n));
-    for (ValueList list : {ValueList::Vert, ValueList::Bleu, ValueList::Alpha}) {
+    for (ValueList list : valuesAfterRed) {
         out.raw(", ");
         out.value(table.valueView(list, n));
     }
@@ -160,9 +159,11 @@ bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView
     return FieldRules::isStorableField(text, QString(name + u'='));
 }
 
-QString unencodableCharacters(const ColorTable &table)
+ColorFileText colorFileText(const ColorTable &table)
 {
-    return fileText(table).unencodable();
+    FileText text = fileText(table);
+    QString unencodable = text.unencodable();
+    return {text.take(), std::move(unencodable)};
 }
 
 QByteArray colorFileBytes(const ColorTable &table)
@@ -170,19 +171,21 @@ QByteArray colorFileBytes(const ColorTable &table)
     return fileText(table).take();
 }
 
-WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
+WriteResult writeColorFile(const QString &path, const ColorFileText &text, Unencodable policy)
 {
     WriteResult result;
-    const FileText text = fileText(table);
-    if (policy == Unencodable::Refuse) {
-        if (const QString unencodable = text.unencodable(); !unencodable.isEmpty()) {
-            result.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(unencodable);
-            return result;
-        }
+    if (policy == Unencodable::Refuse && !text.unencodable.isEmpty()) {
+        result.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(text.unencodable);
+        return result;
     }
-    const DiskFile::StoreResult stored = DiskFile::store(table.path, text.bytes());
+    const DiskFile::StoreResult stored = DiskFile::store(path, text.bytes);
     result.ok = stored.ok;
     result.error = stored.error;
     result.stamp = stored.stamp;
     return result;
+}
+
+WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
+{
+    return writeColorFile(table.path, colorFileText(table), policy);
 }

@@ -2,7 +2,6 @@
 
 #include "colorframe.h"
 #include "colorreader.h"
-#include "colortablemodel.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "diskfile.h"
@@ -12,34 +11,25 @@
 #include "pictures.h"
 #include "placement.h"
 #include "statuspanels.h"
-#include "swatchdelegate.h"
+#include "treeframe.h"
 #include "undocommands.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QImageReader>
-#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QTreeView>
 #include <QUndoStack>
 
 namespace {
 
-const QString programName = QStringLiteral("Kelvra Color");
 const QString iniFilter = QStringLiteral("Ini Configuration (*.ini)");
 const QString filePrefix = QStringLiteral("Fichier: ");
-
-// Files up to this many nodes open with their sections expanded; larger ones
-// open folded, since expanding lays out a row for every entry up front.
-constexpr int expandedNodeLimit = 10000;
 
 // The window's outer size in twips, as its controls' positions were laid out
 // for: border, caption and menu bar included.
@@ -52,9 +42,6 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
     action->setObjectName(QLatin1String(name));
     return action;
 }
-
-
-
 
 QString localFileOf(const QMimeData *mime)
 {
@@ -89,23 +76,6 @@ DropKind dropKindOf(const QString &path, bool onPicture1)
     return DropKind::None;
 }
 
-
-// Lists in messages show this many lines, so that the box fits the screen.
-constexpr qsizetype shownListLines = 10;
-
-// The first lines of a list, then how many more there are (more counts lines
-// not even in the list); each line ends in CR LF.
-QString firstLines(const QStringList &lines, qsizetype more = 0)
-{
-    QString text;
-    for (const QString &line : lines.first(qMin(lines.size(), shownListLines)))
-        text += line + QLatin1String("\r\n");
-    more += qMax<qsizetype>(0, lines.size() - shownListLines);
-    if (more > 0)
-        text += QStringLiteral("… et %1 de plus\r\n").arg(QLocale(QLocale::French).toString(more));
-    return text;
-}
-
 // The wait cursor for as long as the guard lives, whichever way the scope is left.
 class WaitCursor
 {
@@ -122,13 +92,13 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowCloseButtonHint)
     , m_dialogs(dialogs)
+    , m_messages(dialogs, this)
 {
     initPictures();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Kelvra Color[*]"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
     setAcceptDrops(true);
-    m_model = new ColorTableModel(m_table, this);
     m_undo = new QUndoStack(this);
     // Undoing back to the state last opened or saved clears the modified marker.
     connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
@@ -150,7 +120,12 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     pathChanged();
 }
 
-Form1::~Form1() = default;
+// The frames go before the table: while a window is taken down, a value field
+// that loses the focus still checks its text against the table.
+Form1::~Form1()
+{
+    delete takeCentralWidget();
+}
 
 void Form1::buildMenus()
 {
@@ -189,18 +164,8 @@ void Form1::buildMenus()
 
 void Form1::buildTreeFrame(QWidget *client)
 {
-    auto *frame = place(new QGroupBox(QStringLiteral("Categorie && Sous categorie:"), client), "Frame1",
-                        twips(90, 90, 3480, 4380));
-    m_treeView = place(new QTreeView(frame), "TreeView1", twips(135, 270, 3210, 3975));
-    m_treeView->setHeaderHidden(true);
-    m_treeView->setUniformRowHeights(true);
-    m_treeView->setModel(m_model);
-    m_treeView->setItemDelegate(new SwatchDelegate(m_treeView));
-    m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_treeView, &QWidget::customContextMenuRequested, this, &Form1::showEntryMenu);
-    // A click loads an entry again even when it is already the current one.
-    connect(m_treeView, &QTreeView::clicked, this, &Form1::SelectEntry);
-    connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::SelectEntry);
+    m_tree = place(new TreeFrame(m_table, client), "Frame1", twips(90, 90, 3480, 4380));
+    connect(m_tree, &TreeFrame::entrySelected, this, &Form1::SelectEntry);
 }
 
 void Form1::buildCommentFrame(QWidget *client)
@@ -331,68 +296,45 @@ void Form1::openCommand()
         openFile(path);
 }
 
+// A file that cannot be read leaves the document as it was, so that a later
+// save cannot overwrite that file with it.
 bool Form1::openFile(const QString &path)
 {
-    // Read into a fresh table, so that a file that cannot be read leaves the
-    // document as it was and a later save cannot overwrite that file with it.
-    ColorTable fresh;
-    fresh.currentEntry = m_table.currentEntry;
     ReadResult result;
     {
         WaitCursor wait;
-        result = readColorFile(path, fresh);
-        if (result.ok) {
-            m_model->beginReplaceTable();
-            m_table = std::move(fresh);
-            m_model->endReplaceTable();
-            if (m_table.nodeCount() <= expandedNodeLimit)
-                m_treeView->expandAll();
-            m_header->showHeader(m_table.header);
-            m_onDisk = {path, result.stamp};
-            m_undo->clear();
-        }
+        result = readColorFile(path);
+        if (result.ok)
+            showReadDocument(std::move(result.table), result.stamp);
     }
     if (!result.ok) {
-        showMessage(CommonDialog::MessageKind::Critical,
-                    QStringLiteral("Impossible d'ouvrir le fichier « %1 » :\r\n%2").arg(path, result.error));
+        m_messages.openFailed(path, result.error);
         return false;
     }
-    setWindowModified(false);
-    showFileInStatusBar();
-    pathChanged();
     if (!result.duplicates.isEmpty())
-        showDuplicates(result.duplicates);
+        m_messages.showDuplicates(result.duplicates);
     tellSaveChanges(result.changes);
     return true;
 }
 
-// The first repeated headers, and all of them in the box's details.
-void Form1::showDuplicates(const QString &duplicates)
+void Form1::showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp)
 {
-    const QStringList headers = duplicates.split(QLatin1String("\r\n"), Qt::SkipEmptyParts);
-    const QString text = QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + firstLines(headers);
-    showMessage(CommonDialog::MessageKind::Information, text,
-                headers.size() > shownListLines ? duplicates : QString());
+    m_tree->replaceTable(std::move(table));
+    m_header->showHeader(m_table.header);
+    m_onDisk = {m_table.path, stamp};
+    m_undo->clear();
+    setWindowModified(false);
+    showFileInStatusBar();
+    pathChanged();
 }
 
 // Text a save would lose is told in a message; a file that a save would only
 // write in this program's layout is noted in the status bar.
 void Form1::tellSaveChanges(const SaveChanges &changes)
 {
-    if (changes.linesLosingText == 0) {
-        if (changes.rewritten)
-            m_fileStatus->setWholeText(m_fileStatus->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
-        return;
-    }
-    QStringList lines;
-    for (const SaveChanges::Line &line : changes.firstLinesLosingText)
-        lines << QStringLiteral("ligne %1 : %2").arg(QString::number(line.number), line.text);
-    const QString count = changes.linesLosingText == 1
-        ? QStringLiteral("Une ligne du fichier contient du texte qui")
-        : QStringLiteral("%1 lignes du fichier contiennent du texte qui").arg(changes.linesLosingText);
-    showMessage(CommonDialog::MessageKind::Warning,
-                count + QStringLiteral(" ne sera pas lu ni enregistré : un enregistrement le perdra.\r\n")
-                    + firstLines(lines, changes.linesLosingText - lines.size()));
+    m_messages.tellLostText(changes);
+    if (changes.linesLosingText == 0 && changes.rewritten)
+        m_fileStatus->setWholeText(m_fileStatus->text() + FileMessages::layoutRedoneNote);
 }
 
 bool Form1::saveCommand()
@@ -409,9 +351,7 @@ bool Form1::saveasCommand()
         return false;
     // The dialog asked about the name it was given; one that the suffix changed is asked about here.
     const QString path = withIniSuffix(chosen);
-    if (path != chosen && QFileInfo::exists(path)
-        && !m_dialogs.askGoOn(this, programName,
-                              QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?").arg(path)))
+    if (path != chosen && QFileInfo::exists(path) && !m_messages.mayReplaceExisting(path))
         return false;
     const QString previous = m_table.path;
     m_table.path = path;
@@ -428,21 +368,17 @@ bool Form1::writeTable()
 {
     if (!mayOverwrite() || !headerReadsBack())
         return false;
-    const QString lost = unencodableCharacters(m_table);
-    if (!lost.isEmpty()
-        && !m_dialogs.askGoOn(this, programName,
-                              QStringLiteral("Le fichier « %1 » est écrit en Windows-1252, qui ne peut pas contenir "
-                                             "ces caractères : %2\r\nIls seront remplacés par « ? ». Continuer ?")
-                                  .arg(m_table.path, lost)))
+    const ColorFileText text = colorFileText(m_table);
+    if (!text.unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(m_table.path, text.unencodable))
         return false;
     WriteResult result;
     {
         WaitCursor wait;
-        result = writeColorFile(m_table, lost.isEmpty() ? Unencodable::Refuse : Unencodable::Replace);
+        // The user agreed to "?" for what the code page cannot hold, if there was any.
+        result = writeColorFile(m_table.path, text, Unencodable::Replace);
     }
     if (!result.ok) {
-        showMessage(CommonDialog::MessageKind::Critical,
-                    QStringLiteral("Impossible d'enregistrer le fichier « %1 » :\r\n%2").arg(m_table.path, result.error));
+        m_messages.saveFailed(m_table.path, result.error);
         return false;
     }
     m_onDisk = {m_table.path, result.stamp};
@@ -456,16 +392,10 @@ bool Form1::writeTable()
 // "#" in front of them or cancels the save.
 bool Form1::headerReadsBack()
 {
-    QStringList lines = headerLinesNotReadBack(m_table.header);
+    const QStringList lines = headerLinesNotReadBack(m_table.header);
     if (lines.isEmpty())
         return true;
-    for (QString &line : lines)
-        line = QStringLiteral("« %1 »").arg(line);
-    if (!m_dialogs.askGoOn(this, programName,
-                           QStringLiteral("Ces lignes du commentaire ne commencent pas par « # » et ne seraient pas "
-                                          "relues comme commentaire :\r\n%1Mettre « # » devant ces lignes et "
-                                          "enregistrer ?")
-                               .arg(firstLines(lines))))
+    if (!m_messages.mayMarkHeaderLines(lines))
         return false;
     const QString readable = headerReadingBack(m_table.header);
     m_header->showHeader(readable);
@@ -480,17 +410,10 @@ bool Form1::mayOverwrite()
 {
     const DiskFile::Stamp now = DiskFile::stampOf(m_table.path);
     if (now.exists && m_onDisk.path == m_table.path && now != m_onDisk.stamp
-        && !m_dialogs.askGoOn(this, programName,
-                              QStringLiteral("Le fichier « %1 » a été modifié par un autre programme depuis qu'il a "
-                                             "été ouvert ou enregistré ici.\r\nL'enregistrer écrasera ces "
-                                             "modifications. Continuer ?")
-                                  .arg(m_table.path)))
+        && !m_messages.mayOverwriteChanges(m_table.path))
         return false;
     const QString losses = DiskFile::saveLosses(m_table.path);
-    return losses.isEmpty()
-        || m_dialogs.askGoOn(this, programName,
-                             QStringLiteral("En enregistrant le fichier « %1 », %2.\r\nContinuer ?")
-                                 .arg(m_table.path, losses));
+    return losses.isEmpty() || m_messages.mayLose(m_table.path, losses);
 }
 
 // True when the action that would drop unsaved changes may go on: there are
@@ -499,18 +422,10 @@ bool Form1::maybeSave()
 {
     if (!isWindowModified())
         return true;
-    const auto choice = m_dialogs.askSave(
-        this, programName,
-        QStringLiteral("Les modifications de « %1 » n'ont pas été enregistrées.\r\nVoulez-vous les enregistrer ?")
-            .arg(documentName()));
+    const auto choice = m_messages.askSaveChanges(m_table.path);
     if (choice == CommonDialog::SaveChoice::Save)
         return saveCommand();
     return choice == CommonDialog::SaveChoice::Discard;
-}
-
-QString Form1::documentName() const
-{
-    return m_table.path.isEmpty() ? QStringLiteral("sans titre") : m_table.path;
 }
 
 void Form1::showFileInStatusBar()
@@ -526,19 +441,11 @@ void Form1::pathChanged()
     m_saveas->setEnabled(hasPath);
 }
 
-void Form1::showMessage(CommonDialog::MessageKind kind, const QString &text, const QString &details)
-{
-    m_dialogs.message(this, kind, programName, text, details);
-}
-
 // ---- Colour editing --------------------------------------------------------
 
 // Selecting shows the entry's values and stores nothing.
-void Form1::SelectEntry(const QModelIndex &index)
+void Form1::SelectEntry(int n)
 {
-    const int n = m_model->entryNumber(index);
-    if (n < 0)
-        return;
     m_table.currentEntry = n;
     m_colorFrame->showEntry(m_table, n);
 }
@@ -571,14 +478,10 @@ void Form1::setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool
 {
     for (const ValueEdit &value : values)
         m_table.setValue(value.list, entryNumber, value.text);
-    m_model->entryValuesChanged(entryNumber);
-    if (!show)
-        return;
+    m_tree->entryValuesChanged(entryNumber);
     // The entry comes into sight, selected, with what came back.
-    const QModelIndex entry = m_model->indexOfEntry(entryNumber);
-    m_treeView->setCurrentIndex(entry);
-    m_treeView->scrollTo(entry);
-    SelectEntry(entry);
+    if (show)
+        m_tree->selectEntry(entryNumber);
 }
 
 void Form1::setHeader(const QString &header, bool show)
@@ -586,23 +489,6 @@ void Form1::setHeader(const QString &header, bool show)
     m_table.header = header;
     if (show)
         m_header->showHeader(header);
-}
-
-// An entry's menu offers its colour as "#RRGGBB" for other programs.
-void Form1::showEntryMenu(const QPoint &position)
-{
-    const int n = m_model->entryNumber(m_treeView->indexAt(position));
-    if (n < 0)
-        return;
-    using ColorValues::component;
-    const QString hex = ColorValues::hexText(ColorValues::packColor(component(m_table.valueView(ValueList::Rouge, n)),
-                                                                    component(m_table.valueView(ValueList::Vert, n)),
-                                                                    component(m_table.valueView(ValueList::Bleu, n))));
-    QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
-    copy->setObjectName(QStringLiteral("copyHex"));
-    connect(copy, &QAction::triggered, this, [hex] { QGuiApplication::clipboard()->setText(hex); });
-    menu.exec(m_treeView->viewport()->mapToGlobal(position));
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

@@ -3,22 +3,20 @@
 #include "colortable.h"
 #include "dialogs.h"
 #include "diskfile.h"
+#include "filemessages.h"
 #include "undocommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 class ColorFrame;
-class ColorTableModel;
 class ElidedPanel;
 class Form7;
 class HeaderFrame;
+class TreeFrame;
 class QUndoStack;
 struct SaveChanges;
 class QAction;
-class QLabel;
-class QModelIndex;
-class QTreeView;
 
 // The main window: the colour table in a tree, its comment header, the colour
 // of the current entry in four sliders and fields over a preview, the palettes,
@@ -64,28 +62,25 @@ private:
     bool saveasCommand();
     bool writeTable();
     bool headerReadsBack();
-    void showDuplicates(const QString &duplicates);
+    void showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp);
     void tellSaveChanges(const SaveChanges &changes);
     bool mayOverwrite();
     bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
-    QString documentName() const;
 
     // Colour editing.
-    void SelectEntry(const QModelIndex &index);
+    void SelectEntry(int entryNumber);
     void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
     void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
     void setHeader(const QString &header, bool show) override;
     void headerChange();
-    void showEntryMenu(const QPoint &position);
 
     void winCommand();
     void aboutCommand();
 
-    void showMessage(CommonDialog::MessageKind kind, const QString &text, const QString &details = QString());
-
     CommonDialog &m_dialogs;
+    FileMessages m_messages;
     ColorTable m_table;
     // The file as this window last read or wrote it, to tell changes made by another program.
     struct
@@ -93,14 +88,13 @@ private:
         QString path;
         DiskFile::Stamp stamp;
     } m_onDisk;
-    ColorTableModel *m_model = nullptr;
     QUndoStack *m_undo = nullptr;
     bool m_centred = false;
 
     QAction *m_save = nullptr;
     QAction *m_saveas = nullptr;
 
-    QTreeView *m_treeView = nullptr;
+    TreeFrame *m_tree = nullptr;
     HeaderFrame *m_header = nullptr;
     ColorFrame *m_colorFrame = nullptr;
     ElidedPanel *m_fileStatus = nullptr;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QStringList>
+
+class QWidget;
+struct SaveChanges;
+
+// The file commands' questions and messages, in French, shown over the main
+// window with the program's name as their title. Each may...() question is
+// true when the user lets the command go on.
+class FileMessages
+{
+public:
+    // The dialogs and the window must outlive the messages.
+    FileMessages(CommonDialog &dialogs, QWidget *window);
+
+    // Added to the status bar's file panel when a save would only lay the file
+    // out in this program's way.
+    static const QString layoutRedoneNote;
+
+    void openFailed(const QString &path, const QString &reason);
+    // The first repeated section headers, and all of them in the box's details.
+    void showDuplicates(const QString &duplicates);
+    // The lines whose text a save would lose; nothing when there are none.
+    void tellLostText(const SaveChanges &changes);
+
+    // Another file, named by the suffix added to the name the user typed.
+    bool mayReplaceExisting(const QString &path);
+    // What another program wrote to the file since it was read or saved here.
+    bool mayOverwriteChanges(const QString &path);
+    // What a save cannot keep of the file (see DiskFile::saveLosses).
+    bool mayLose(const QString &path, const QString &losses);
+    bool mayReplaceUnencodable(const QString &path, const QString &characters);
+    // Header lines that would not read back as comments get a "#" in front.
+    bool mayMarkHeaderLines(QStringList lines);
+    void saveFailed(const QString &path, const QString &reason);
+
+    // Before unsaved changes of the document at path (none yet: empty) would be dropped.
+    CommonDialog::SaveChoice askSaveChanges(const QString &path);
+
+private:
+    bool mayGoOn(const QString &question);
+    void show(CommonDialog::MessageKind kind, const QString &text, const QString &details = QString());
+
+    CommonDialog &m_dialogs;
+    QWidget *m_window;
+};
