@@ -5,6 +5,7 @@
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "diskfile.h"
+#include "drops.h"
 #include "form7.h"
 #include "headerframe.h"
 #include "palettepicture.h"
@@ -13,18 +14,14 @@
 #include "statuspanels.h"
 #include "treeframe.h"
 #include "undocommands.h"
+#include "waitcursor.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
-#include <QUndoStack>
 
 namespace {
 
@@ -43,48 +40,11 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
     return action;
 }
 
-QString localFileOf(const QMimeData *mime)
-{
-    const QList<QUrl> urls = mime->urls();
-    return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
-}
-
-// A drop is always taken as a copy: a source that honours "move" would delete the dragged file.
-void acceptAsCopy(QDropEvent *event)
-{
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
 // A name typed without an extension names a colour file.
 QString withIniSuffix(const QString &path)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1String(".ini") : path;
 }
-
-enum class DropKind { None, ColorFile, Picture };
-
-// What a dropped file is to the window: a colour file anywhere, a picture on Picture1.
-DropKind dropKindOf(const QString &path, bool onPicture1)
-{
-    if (path.isEmpty())
-        return DropKind::None;
-    if (QFileInfo(path).suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0)
-        return DropKind::ColorFile;
-    if (onPicture1 && !QImageReader::imageFormat(path).isEmpty())
-        return DropKind::Picture;
-    return DropKind::None;
-}
-
-// The wait cursor for as long as the guard lives, whichever way the scope is left.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 }  // namespace
 
@@ -99,7 +59,7 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     setWindowTitle(QStringLiteral(" Kelvra Color[*]"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
     setAcceptDrops(true);
-    m_undo = new QUndoStack(this);
+    m_undo = new DocumentHistory(m_table, this);
     // Undoing back to the state last opened or saved clears the modified marker.
     connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
 
@@ -129,28 +89,8 @@ Form1::~Form1()
 
 void Form1::buildMenus()
 {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    file->setObjectName(QStringLiteral("file"));
-    QAction *open = addItem(file, "open", QStringLiteral("&Ouvrir"));
-    m_save = addItem(file, "save", QStringLiteral("&Enregistrer"));
-    m_saveas = addItem(file, "saveas", QStringLiteral("E&nregistrer sous.."));
-    file->addSeparator()->setObjectName(QStringLiteral("f"));
-    QAction *quit = addItem(file, "quit", QStringLiteral("&Quitter"));
-    connect(open, &QAction::triggered, this, &Form1::openCommand);
-    connect(m_save, &QAction::triggered, this, &Form1::saveCommand);
-    connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Édition"));
-    edit->setObjectName(QStringLiteral("edit"));
-    QAction *undo = m_undo->createUndoAction(edit, QStringLiteral("&Annuler"));
-    QAction *redo = m_undo->createRedoAction(edit, QStringLiteral("&Rétablir"));
-    undo->setObjectName(QStringLiteral("undo"));
-    redo->setObjectName(QStringLiteral("redo"));
-    undo->setShortcut(QKeySequence::Undo);
-    redo->setShortcut(QKeySequence::Redo);
-    edit->addActions({undo, redo});
-
+    buildFileMenu();
+    buildEditMenu();
     QMenu *palette = menuBar()->addMenu(QStringLiteral("&Palette"));
     palette->setObjectName(QStringLiteral("palette"));
     QAction *win = addItem(palette, "win", QStringLiteral("&Windows"));
@@ -162,24 +102,56 @@ void Form1::buildMenus()
     connect(about, &QAction::triggered, this, &Form1::aboutCommand);
 }
 
+void Form1::buildFileMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    file->setObjectName(QStringLiteral("file"));
+    QAction *open = addItem(file, "open", QStringLiteral("&Ouvrir"));
+    m_save = addItem(file, "save", QStringLiteral("&Enregistrer"));
+    m_saveas = addItem(file, "saveas", QStringLiteral("E&nregistrer sous.."));
+    file->addSeparator()->setObjectName(QStringLiteral("f"));
+    QAction *quit = addItem(file, "quit", QStringLiteral("&Quitter"));
+    connect(open, &QAction::triggered, this, &Form1::openCommand);
+    connect(m_save, &QAction::triggered, this, &Form1::saveCommand);
+    connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+void Form1::buildEditMenu()
+{
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Édition"));
+    edit->setObjectName(QStringLiteral("edit"));
+    QAction *undo = m_undo->createUndoAction(edit, QStringLiteral("&Annuler"));
+    QAction *redo = m_undo->createRedoAction(edit, QStringLiteral("&Rétablir"));
+    undo->setObjectName(QStringLiteral("undo"));
+    redo->setObjectName(QStringLiteral("redo"));
+    undo->setShortcut(QKeySequence::Undo);
+    redo->setShortcut(QKeySequence::Redo);
+    edit->addActions({undo, redo});
+}
+
 void Form1::buildTreeFrame(QWidget *client)
 {
     m_tree = place(new TreeFrame(m_table, client), "Frame1", twips(90, 90, 3480, 4380));
     connect(m_tree, &TreeFrame::entrySelected, this, &Form1::SelectEntry);
+    connect(m_undo, &DocumentHistory::entryValuesChanged, m_tree, &TreeFrame::entryValuesChanged);
+    // The entry comes into sight, selected, with what came back.
+    connect(m_undo, &DocumentHistory::entryRestored, m_tree, &TreeFrame::selectEntry);
 }
 
 void Form1::buildCommentFrame(QWidget *client)
 {
     m_header = place(new HeaderFrame(client), "Frame3", twips(3645, 90, 2670, 4380));
     m_header->showHeader(m_table.header);
-    connect(m_header, &HeaderFrame::headerEdited, this, &Form1::headerChange);
+    connect(m_header, &HeaderFrame::headerEdited, this, [this] { m_undo->storeHeader(m_header->header()); });
+    connect(m_undo, &DocumentHistory::headerRestored, m_header, &HeaderFrame::showHeader);
 }
 
 void Form1::buildColorFrame(QWidget *client)
 {
     m_colorFrame = place(new ColorFrame(client), "Frame2", twips(90, 4545, 6225, 1635));
-    m_colorFrame->picture1()->installEventFilter(this);
-    connect(m_colorFrame, &ColorFrame::valuesEdited, this, &Form1::storeValues);
+    takeDropsOn(m_colorFrame->picture1(), [this](QDropEvent *event) { takeDrop(event, true); });
+    connect(m_colorFrame, &ColorFrame::valuesEdited, m_undo, &DocumentHistory::storeValues);
     m_colorFrame->setStorableCheck([this](ValueList list, QStringView text) {
         return isStorableValue(m_table, list, m_table.currentEntry, text);
     });
@@ -234,7 +206,7 @@ void Form1::closeEvent(QCloseEvent *event)
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (dropKindOf(localFileOf(event->mimeData()), false) != DropKind::None)
+    if (droppedFile(event->mimeData(), false).kind != DropKind::None)
         acceptAsCopy(event);
 }
 
@@ -243,32 +215,15 @@ void Form1::dropEvent(QDropEvent *event)
     takeDrop(event, false);
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_colorFrame->picture1())
-        return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::DragEnter) {
-        auto *enter = static_cast<QDragEnterEvent *>(event);
-        if (dropKindOf(localFileOf(enter->mimeData()), true) != DropKind::None)
-            acceptAsCopy(enter);
-        return true;
-    }
-    if (event->type() == QEvent::Drop) {
-        takeDrop(static_cast<QDropEvent *>(event), true);
-        return true;
-    }
-    return false;
-}
-
 void Form1::takeDrop(QDropEvent *event, bool onPicture1)
 {
-    const QString path = localFileOf(event->mimeData());
-    switch (dropKindOf(path, onPicture1)) {
+    const auto [path, kind] = droppedFile(event->mimeData(), onPicture1);
+    switch (kind) {
     case DropKind::ColorFile:
         acceptAsCopy(event);
         // Questions and messages wait until the drag has ended.
         QMetaObject::invokeMethod(
-            this, [this, path] {
+            this, [this, path = path] {
                 if (maybeSave())
                     openFile(path);
             },
@@ -399,7 +354,7 @@ bool Form1::headerReadsBack()
         return false;
     const QString readable = headerReadingBack(m_table.header);
     m_header->showHeader(readable);
-    m_undo->push(new HeaderCommand(*this, m_table.header, readable));
+    m_undo->storeHeader(readable);
     return true;
 }
 
@@ -448,47 +403,6 @@ void Form1::SelectEntry(int n)
 {
     m_table.currentEntry = n;
     m_colorFrame->showEntry(m_table, n);
-}
-
-// Stores the user's texts at the current entry, as one step to undo; when
-// there is no such entry they only drive the preview.
-void Form1::storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit)
-{
-    const int n = m_table.currentEntry;
-    if (n >= m_table.valueCount(ValueList::Rouge))
-        return;
-    QList<ValueEdit> before;
-    bool changes = false;
-    for (const ValueEdit &edit : edits) {
-        before.append({edit.list, m_table.value(edit.list, n)});
-        changes |= before.last().text != edit.text;
-    }
-    if (changes)
-        m_undo->push(new ValuesCommand(*this, n, before, edits, continuesLastEdit));
-}
-
-void Form1::headerChange()
-{
-    const QString header = m_header->header();
-    if (header != m_table.header)
-        m_undo->push(new HeaderCommand(*this, m_table.header, header));
-}
-
-void Form1::setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show)
-{
-    for (const ValueEdit &value : values)
-        m_table.setValue(value.list, entryNumber, value.text);
-    m_tree->entryValuesChanged(entryNumber);
-    // The entry comes into sight, selected, with what came back.
-    if (show)
-        m_tree->selectEntry(entryNumber);
-}
-
-void Form1::setHeader(const QString &header, bool show)
-{
-    m_table.header = header;
-    if (show)
-        m_header->showHeader(header);
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

@@ -14,14 +14,13 @@ class ElidedPanel;
 class Form7;
 class HeaderFrame;
 class TreeFrame;
-class QUndoStack;
 struct SaveChanges;
 class QAction;
 
 // The main window: the colour table in a tree, its comment header, the colour
 // of the current entry in four sliders and fields over a preview, the palettes,
 // the menus and the status bar.
-class Form1 : public QMainWindow, private EditableDocument
+class Form1 : public QMainWindow
 {
     Q_OBJECT
 
@@ -42,13 +41,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Opens a dropped colour file; a picture dropped on Picture1 becomes the sample.
     void takeDrop(QDropEvent *event, bool onPicture1);
 
     void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
     void buildTreeFrame(QWidget *client);
     void buildCommentFrame(QWidget *client);
     void buildColorFrame(QWidget *client);
@@ -71,10 +71,6 @@ private:
 
     // Colour editing.
     void SelectEntry(int entryNumber);
-    void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
-    void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
-    void setHeader(const QString &header, bool show) override;
-    void headerChange();
 
     void winCommand();
     void aboutCommand();
@@ -88,15 +84,18 @@ private:
         QString path;
         DiskFile::Stamp stamp;
     } m_onDisk;
-    QUndoStack *m_undo = nullptr;
+    DocumentHistory *m_undo = nullptr;  // the Édition menu's undo and redo
     bool m_centred = false;
 
-    QAction *m_save = nullptr;
-    QAction *m_saveas = nullptr;
+    QAction *m_save = nullptr;    // "save", enabled while the document has a path
+    QAction *m_saveas = nullptr;  // "saveas", likewise
 
-    TreeFrame *m_tree = nullptr;
-    HeaderFrame *m_header = nullptr;
-    ColorFrame *m_colorFrame = nullptr;
-    ElidedPanel *m_fileStatus = nullptr;
-    QPointer<Form7> m_about;  // while the About box is open
+    // The frames, from top left to bottom; the palettes' Frame4 (Picture2,
+    // Picture3) is wired once and needs no member.
+    TreeFrame *m_tree = nullptr;          // Frame1: TreeView1, the sections and entries
+    HeaderFrame *m_header = nullptr;      // Frame3: Text5, the comment header
+    ColorFrame *m_colorFrame = nullptr;   // Frame2: Picture1 under the preview tra; Label1-Label4,
+                                          // Text1-Text4 and Slider1-Slider4 for red, green, blue, alpha
+    ElidedPanel *m_fileStatus = nullptr;  // Bar's second panel: "Fichier: " and the path
+    QPointer<Form7> m_about;              // while the About box is open
 };
