@@ -64,6 +64,15 @@ bool FileMessages::mayReplaceExisting(const QString &path)
     return mayGoOn(QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?").arg(path));
 }
 
+bool FileMessages::maySaveOver(const QString &path, const DiskFile::Stamp *known)
+{
+    const DiskFile::Stamp now = DiskFile::stampOf(path);
+    if (now.exists && known && now != *known && !mayOverwriteChanges(path))
+        return false;
+    const QString losses = DiskFile::saveLosses(path);
+    return losses.isEmpty() || mayLose(path, losses);
+}
+
 bool FileMessages::mayOverwriteChanges(const QString &path)
 {
     return mayGoOn(QStringLiteral("Le fichier « %1 » a été modifié par un autre programme depuis qu'il a "

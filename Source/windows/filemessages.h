@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "diskfile.h"
 
 #include <QStringList>
 
@@ -28,10 +29,11 @@ public:
 
     // Another file, named by the suffix added to the name the user typed.
     bool mayReplaceExisting(const QString &path);
-    // What another program wrote to the file since it was read or saved here.
-    bool mayOverwriteChanges(const QString &path);
-    // What a save cannot keep of the file (see DiskFile::saveLosses).
-    bool mayLose(const QString &path, const QString &losses);
+    // Asks before a save to path overwrites what another program wrote to the
+    // file since this window last read or wrote it (known: its stamp then;
+    // null when that was another file), or takes from the file something it
+    // had (see DiskFile::saveLosses). A file deleted since needs no question.
+    bool maySaveOver(const QString &path, const DiskFile::Stamp *known);
     bool mayReplaceUnencodable(const QString &path, const QString &characters);
     // Header lines that would not read back as comments get a "#" in front.
     bool mayMarkHeaderLines(QStringList lines);
@@ -41,6 +43,8 @@ public:
     CommonDialog::SaveChoice askSaveChanges(const QString &path);
 
 private:
+    bool mayOverwriteChanges(const QString &path);
+    bool mayLose(const QString &path, const QString &losses);
     bool mayGoOn(const QString &question);
     void show(CommonDialog::MessageKind kind, const QString &text, const QString &details = QString());
 

@@ -19,9 +19,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
-#include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 
 namespace {
 
@@ -74,8 +72,8 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     const QRect frames = client->childrenRect();
     client->setFixedSize(frames.right() + 1 + frames.left(), frames.bottom() + 1 + frames.top());
     setCentralWidget(client);
-    buildStatusBar();
-    fitWindowSize();
+    m_fileStatus = addStatusPanels(statusBar());
+    fitOuterSize(this, outerWidth, outerHeight);
 
     pathChanged();
 }
@@ -163,31 +161,14 @@ void Form1::buildPaletteFrame(QWidget *client)
     connect(frame, &PaletteFrame::colorPicked, m_colorFrame, &ColorFrame::applyColor);
 }
 
-void Form1::buildStatusBar()
-{
-    m_fileStatus = addStatusPanels(statusBar());
-}
-
-// That outer size allows for the caption and borders of one particular desktop;
-// the window keeps it where this desktop's decorations leave room for the
-// client area, and grows just enough where they do not.
-void Form1::fitWindowSize()
-{
-    const QSize decorations = frameGeometry().size() - geometry().size();
-    const QSize needed = layout()->totalSizeHint();
-    setFixedSize(needed.expandedTo(QSize(px(outerWidth), px(outerHeight)) - decorations));
-}
-
 void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    fitWindowSize();
+    fitOuterSize(this, outerWidth, outerHeight);
     if (m_centred || !screen())
         return;
     m_centred = true;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    centreOnScreen(this);
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -198,10 +179,7 @@ void Form1::closeEvent(QCloseEvent *event)
         m_about->activateWindow();
         return;
     }
-    if (maybeSave())
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(maybeSave());
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)
@@ -321,7 +299,8 @@ bool Form1::saveasCommand()
 // Writes the table to its path; on failure the file and the document stay as they were.
 bool Form1::writeTable()
 {
-    if (!mayOverwrite() || !headerReadsBack())
+    const bool knownFile = m_onDisk.path == m_table.path;
+    if (!m_messages.maySaveOver(m_table.path, knownFile ? &m_onDisk.stamp : nullptr) || !headerReadsBack())
         return false;
     const ColorFileText text = colorFileText(m_table);
     if (!text.unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(m_table.path, text.unencodable))
@@ -356,19 +335,6 @@ bool Form1::headerReadsBack()
     m_header->showHeader(readable);
     m_undo->storeHeader(readable);
     return true;
-}
-
-// Asks before a save overwrites what another program wrote to the file since
-// it was read or saved here, or takes from the file something it had. A file
-// deleted since needs no question.
-bool Form1::mayOverwrite()
-{
-    const DiskFile::Stamp now = DiskFile::stampOf(m_table.path);
-    if (now.exists && m_onDisk.path == m_table.path && now != m_onDisk.stamp
-        && !m_messages.mayOverwriteChanges(m_table.path))
-        return false;
-    const QString losses = DiskFile::saveLosses(m_table.path);
-    return losses.isEmpty() || m_messages.mayLose(m_table.path, losses);
 }
 
 // True when the action that would drop unsaved changes may go on: there are

@@ -53,8 +53,6 @@ private:
     void buildCommentFrame(QWidget *client);
     void buildColorFrame(QWidget *client);
     void buildPaletteFrame(QWidget *client);
-    void buildStatusBar();
-    void fitWindowSize();
 
     // File commands.
     void openCommand();
@@ -64,7 +62,6 @@ private:
     bool headerReadsBack();
     void showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp);
     void tellSaveChanges(const SaveChanges &changes);
-    bool mayOverwrite();
     bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
