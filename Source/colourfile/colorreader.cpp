@@ -88,32 +88,13 @@ class Reader
 public:
     explicit Reader(ColorTable &table) : m_table(table) {}
 
+    // The next piece of the file, which ends at a line end or the file's end.
     void fields(QByteArrayView bytes)
     {
         m_hash.add(bytes);
-        if (!m_started && !bytes.isEmpty()) {
-            m_started = true;
-            // A UTF-8 byte-order mark says nothing the file's code page does not.
-            if (bytes.startsWith(byteOrderMark))
-                bytes = bytes.sliced(byteOrderMark.size());
-        }
-        FieldReader reader(bytes);
-        while (!reader.atEnd()) {
-            QByteArrayView f = reader.next();
-            bool commentLine = reader.commentLine();
-            if (reader.startsLine())
-                startLine();
-            if (reader.skippedText())
-                losesText(reader);
-            // NUL is no text: a field holding one reads as an empty field, and its line is reported.
-            if (f.contains('\0')) {
-                losesText(reader);
-                f = QByteArrayView();
-                commentLine = false;
-            }
-            if (!field(f, commentLine, reader.quoted()))
-                losesText(reader);
-        }
+        FieldReader reader(withoutByteOrderMark(bytes));
+        while (!reader.atEnd())
+            nextField(reader);
     }
 
     void finish() { completeLatestEntry(); }
@@ -134,6 +115,33 @@ public:
     }
 
 private:
+    // A UTF-8 byte-order mark says nothing the file's code page does not.
+    QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
+    {
+        if (m_started || bytes.isEmpty())
+            return bytes;
+        m_started = true;
+        return bytes.startsWith(byteOrderMark) ? bytes.sliced(byteOrderMark.size()) : bytes;
+    }
+
+    void nextField(FieldReader &reader)
+    {
+        QByteArrayView f = reader.next();
+        bool commentLine = reader.commentLine();
+        if (reader.startsLine())
+            startLine();
+        if (reader.skippedText())
+            losesText(reader);
+        // NUL is no text: a field holding one reads as an empty field, and its line is reported.
+        if (f.contains('\0')) {
+            losesText(reader);
+            f = QByteArrayView();
+            commentLine = false;
+        }
+        if (!field(f, commentLine, reader.quoted()))
+            losesText(reader);
+    }
+
     // False when the field is of no kind and holds text, which is lost.
     bool field(QByteArrayView f, bool commentLine, bool quoted)
     {
