@@ -2,11 +2,14 @@
 
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QMimeData>
 #include <QWidget>
 
 namespace {
+
+enum class DropKind { None, ColorFile, Picture };
 
 QString localFileOf(const QMimeData *mime)
 {
@@ -25,47 +28,55 @@ DropKind dropKindOf(const QString &path, bool picturesTaken)
     return DropKind::None;
 }
 
-// Takes the drags and drops of the widget it watches in its place.
-class DropFilter : public QObject
-{
-public:
-    DropFilter(std::function<void(QDropEvent *)> drop, QObject *parent) : QObject(parent), m_drop(std::move(drop)) {}
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::DragEnter) {
-            auto *enter = static_cast<QDragEnterEvent *>(event);
-            if (droppedFile(enter->mimeData(), true).kind != DropKind::None)
-                acceptAsCopy(enter);
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            m_drop(static_cast<QDropEvent *>(event));
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(QDropEvent *)> m_drop;
-};
-
-}  // namespace
-
-DroppedFile droppedFile(const QMimeData *mime, bool picturesTaken)
-{
-    const QString path = localFileOf(mime);
-    return {path, dropKindOf(path, picturesTaken)};
-}
-
 void acceptAsCopy(QDropEvent *event)
 {
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
-void takeDropsOn(QWidget *target, std::function<void(QDropEvent *)> drop)
+// Takes the drags and drops of the widget it watches in its place.
+class DropFilter : public QObject
+{
+public:
+    DropFilter(DropActions actions, QObject *parent) : QObject(parent), m_actions(std::move(actions)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString path = localFileOf(drop->mimeData());
+        const DropKind kind = dropKindOf(path, bool(m_actions.showPicture));
+        if (event->type() == QEvent::DragEnter) {
+            if (kind != DropKind::None)
+                acceptAsCopy(drop);
+        } else {
+            take(drop, path, kind);
+        }
+        return true;
+    }
+
+private:
+    void take(QDropEvent *drop, const QString &path, DropKind kind)
+    {
+        if (kind == DropKind::ColorFile) {
+            acceptAsCopy(drop);
+            m_actions.openColorFile(path);
+        } else if (kind == DropKind::Picture) {
+            if (const QImage picture(path); !picture.isNull()) {
+                m_actions.showPicture(picture);
+                acceptAsCopy(drop);
+            }
+        }
+    }
+
+    DropActions m_actions;
+};
+
+}  // namespace
+
+void takeDropsOn(QWidget *target, DropActions actions)
 {
     target->setAcceptDrops(true);
-    target->installEventFilter(new DropFilter(std::move(drop), target));
+    target->installEventFilter(new DropFilter(std::move(actions), target));
 }

@@ -4,26 +4,18 @@
 
 #include <functional>
 
-class QDropEvent;
-class QMimeData;
+class QImage;
 class QWidget;
 
-// What the window takes from a drag: one local file, a colour file anywhere,
-// a picture only where pictures are taken (Picture1).
-enum class DropKind { None, ColorFile, Picture };
-
-struct DroppedFile
+// What the window does with a file dropped on one of its widgets: a colour
+// file is opened anywhere, a picture shown where pictures are taken (Picture1;
+// showPicture is empty elsewhere). Only a drag of one local file of either
+// kind is taken, always as a copy: a source that honours "move" would delete
+// the dragged file.
+struct DropActions
 {
-    QString path;
-    DropKind kind = DropKind::None;
+    std::function<void(const QString &path)> openColorFile;
+    std::function<void(const QImage &picture)> showPicture;
 };
 
-DroppedFile droppedFile(const QMimeData *mime, bool picturesTaken);
-
-// Drags and drops are always taken as copies: a source that honours "move"
-// would delete the dragged file.
-void acceptAsCopy(QDropEvent *event);
-
-// Lets a widget inside the window take the drags of colour files and pictures;
-// their drops go to the function given.
-void takeDropsOn(QWidget *target, std::function<void(QDropEvent *)> drop);
+void takeDropsOn(QWidget *target, DropActions actions);

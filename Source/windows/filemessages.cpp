@@ -1,6 +1,7 @@
 #include "filemessages.h"
 
 #include "colorreader.h"
+#include "statuspanels.h"
 
 #include <QLocale>
 
@@ -27,7 +28,6 @@ QString firstLines(const QStringList &lines, qsizetype more = 0)
 
 }  // namespace
 
-const QString FileMessages::layoutRedoneNote = QStringLiteral(" (mise en page refaite à l'enregistrement)");
 
 FileMessages::FileMessages(CommonDialog &dialogs, QWidget *window) : m_dialogs(dialogs), m_window(window) {}
 
@@ -44,10 +44,16 @@ void FileMessages::showDuplicates(const QString &duplicates)
     show(CommonDialog::MessageKind::Information, text, headers.size() > shownListLines ? duplicates : QString());
 }
 
+void FileMessages::tellSaveChanges(const SaveChanges &changes, ElidedPanel *filePanel)
+{
+    if (changes.linesLosingText > 0)
+        tellLostText(changes);
+    else if (changes.rewritten)
+        filePanel->setWholeText(filePanel->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
+}
+
 void FileMessages::tellLostText(const SaveChanges &changes)
 {
-    if (changes.linesLosingText == 0)
-        return;
     QStringList lines;
     for (const SaveChanges::Line &line : changes.firstLinesLosingText)
         lines << QStringLiteral("ligne %1 : %2").arg(QString::number(line.number), line.text);

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class ElidedPanel;
 class QWidget;
 struct SaveChanges;
 
@@ -17,15 +18,13 @@ public:
     // The dialogs and the window must outlive the messages.
     FileMessages(CommonDialog &dialogs, QWidget *window);
 
-    // Added to the status bar's file panel when a save would only lay the file
-    // out in this program's way.
-    static const QString layoutRedoneNote;
-
     void openFailed(const QString &path, const QString &reason);
     // The first repeated section headers, and all of them in the box's details.
     void showDuplicates(const QString &duplicates);
-    // The lines whose text a save would lose; nothing when there are none.
-    void tellLostText(const SaveChanges &changes);
+    // What a save of a file just opened would change: text it would lose is
+    // told in a message; a file that it would only lay out in this program's
+    // way is noted in the status bar's file panel.
+    void tellSaveChanges(const SaveChanges &changes, ElidedPanel *filePanel);
 
     // Another file, named by the suffix added to the name the user typed.
     bool mayReplaceExisting(const QString &path);
@@ -43,6 +42,7 @@ public:
     CommonDialog::SaveChoice askSaveChanges(const QString &path);
 
 private:
+    void tellLostText(const SaveChanges &changes);
     bool mayOverwriteChanges(const QString &path);
     bool mayLose(const QString &path, const QString &losses);
     bool mayGoOn(const QString &question);

@@ -17,7 +17,6 @@
 #include "waitcursor.h"
 
 #include <QCloseEvent>
-#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMenuBar>
 
@@ -56,7 +55,7 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Kelvra Color[*]"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
-    setAcceptDrops(true);
+    takeDropsOn(this, {[this](const QString &path) { openDropped(path); }, nullptr});
     m_undo = new DocumentHistory(m_table, this);
     // Undoing back to the state last opened or saved clears the modified marker.
     connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
@@ -148,7 +147,9 @@ void Form1::buildCommentFrame(QWidget *client)
 void Form1::buildColorFrame(QWidget *client)
 {
     m_colorFrame = place(new ColorFrame(client), "Frame2", twips(90, 4545, 6225, 1635));
-    takeDropsOn(m_colorFrame->picture1(), [this](QDropEvent *event) { takeDrop(event, true); });
+    takeDropsOn(m_colorFrame->picture1(),
+                {[this](const QString &path) { openDropped(path); },
+                 [this](const QImage &picture) { m_colorFrame->setSamplePicture(picture); }});
     connect(m_colorFrame, &ColorFrame::valuesEdited, m_undo, &DocumentHistory::storeValues);
     m_colorFrame->setStorableCheck([this](ValueList list, QStringView text) {
         return isStorableValue(m_table, list, m_table.currentEntry, text);
@@ -182,43 +183,18 @@ void Form1::closeEvent(QCloseEvent *event)
     event->setAccepted(maybeSave());
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (droppedFile(event->mimeData(), false).kind != DropKind::None)
-        acceptAsCopy(event);
-}
-
-void Form1::dropEvent(QDropEvent *event)
-{
-    takeDrop(event, false);
-}
-
-void Form1::takeDrop(QDropEvent *event, bool onPicture1)
-{
-    const auto [path, kind] = droppedFile(event->mimeData(), onPicture1);
-    switch (kind) {
-    case DropKind::ColorFile:
-        acceptAsCopy(event);
-        // Questions and messages wait until the drag has ended.
-        QMetaObject::invokeMethod(
-            this, [this, path = path] {
-                if (maybeSave())
-                    openFile(path);
-            },
-            Qt::QueuedConnection);
-        break;
-    case DropKind::Picture:
-        if (const QImage picture(path); !picture.isNull()) {
-            m_colorFrame->setSamplePicture(picture);
-            acceptAsCopy(event);
-        }
-        break;
-    case DropKind::None:
-        break;
-    }
-}
-
 // ---- File commands -------------------------------------------------------
+
+// Questions and messages wait until the drag has ended.
+void Form1::openDropped(const QString &path)
+{
+    QMetaObject::invokeMethod(
+        this, [this, path] {
+            if (maybeSave())
+                openFile(path);
+        },
+        Qt::QueuedConnection);
+}
 
 void Form1::openCommand()
 {
@@ -246,7 +222,7 @@ bool Form1::openFile(const QString &path)
     }
     if (!result.duplicates.isEmpty())
         m_messages.showDuplicates(result.duplicates);
-    tellSaveChanges(result.changes);
+    m_messages.tellSaveChanges(result.changes, m_fileStatus);
     return true;
 }
 
@@ -259,15 +235,6 @@ void Form1::showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp)
     setWindowModified(false);
     showFileInStatusBar();
     pathChanged();
-}
-
-// Text a save would lose is told in a message; a file that a save would only
-// write in this program's layout is noted in the status bar.
-void Form1::tellSaveChanges(const SaveChanges &changes)
-{
-    m_messages.tellLostText(changes);
-    if (changes.linesLosingText == 0 && changes.rewritten)
-        m_fileStatus->setWholeText(m_fileStatus->text() + FileMessages::layoutRedoneNote);
 }
 
 bool Form1::saveCommand()

@@ -14,7 +14,6 @@ class ElidedPanel;
 class Form7;
 class HeaderFrame;
 class TreeFrame;
-struct SaveChanges;
 class QAction;
 
 // The main window: the colour table in a tree, its comment header, the colour
@@ -39,12 +38,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
-    // Opens a dropped colour file; a picture dropped on Picture1 becomes the sample.
-    void takeDrop(QDropEvent *event, bool onPicture1);
+    // Colour files dropped anywhere open; a picture dropped on Picture1 becomes the sample.
+    void openDropped(const QString &path);
 
     void buildMenus();
     void buildFileMenu();
@@ -61,7 +58,6 @@ private:
     bool writeTable();
     bool headerReadsBack();
     void showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp);
-    void tellSaveChanges(const SaveChanges &changes);
     bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
