@@ -61,16 +61,7 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
 
     buildMenus();
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    buildTreeFrame(client);
-    buildCommentFrame(client);
-    buildColorFrame(client);
-    buildPaletteFrame(client);
-    // The frames keep the same margin on the right and at the bottom as on the left and top.
-    const QRect frames = client->childrenRect();
-    client->setFixedSize(frames.right() + 1 + frames.left(), frames.bottom() + 1 + frames.top());
-    setCentralWidget(client);
+    buildClientArea();
     m_fileStatus = addStatusPanels(statusBar());
     fitOuterSize(this, outerWidth, outerHeight);
 
@@ -125,6 +116,20 @@ void Form1::buildEditMenu()
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
     edit->addActions({undo, redo});
+}
+
+void Form1::buildClientArea()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    buildTreeFrame(client);
+    buildCommentFrame(client);
+    buildColorFrame(client);
+    buildPaletteFrame(client);
+    // The frames keep the same margin on the right and at the bottom as on the left and top.
+    const QRect frames = client->childrenRect();
+    client->setFixedSize(frames.right() + 1 + frames.left(), frames.bottom() + 1 + frames.top());
+    setCentralWidget(client);
 }
 
 void Form1::buildTreeFrame(QWidget *client)

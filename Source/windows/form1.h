@@ -46,6 +46,7 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildEditMenu();
+    void buildClientArea();
     void buildTreeFrame(QWidget *client);
     void buildCommentFrame(QWidget *client);
     void buildColorFrame(QWidget *client);
