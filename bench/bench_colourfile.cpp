@@ -154,11 +154,11 @@ int rawRunsFor(int entries)
 void measureWrites(SizeFigures &figures, const QTemporaryDir &dir, const QString &path, const QByteArray &bytes)
 {
     const int runs = runsFor(figures.entries);
-    ColorTable table;
-    if (!readColorFile(path, table).ok)
+    ReadResult read = readColorFile(path);
+    if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
     const auto writtenPath = [&](int run) { return dir.filePath(QStringLiteral("written-%1.ini").arg(run)); };
-    figures.write = spreadOf(runs, [&](int run) { return timeLibraryWrite(table, writtenPath(run), bytes); });
+    figures.write = spreadOf(runs, [&](int run) { return timeLibraryWrite(read.table, writtenPath(run), bytes); });
     figures.rawWrite = spreadOf(runs, [&](int run) { return timeRawWrite(writtenPath(run), bytes); });
 }
 
@@ -217,15 +217,12 @@ qint64 statusKilobytes(const char *field)
 // the table is alive.
 int reportPeakMemory(const QString &warmUpPath, const QString &path)
 {
-    {
-        ColorTable warmUp;
-        if (!readColorFile(warmUpPath, warmUp).ok)
-            fail(QStringLiteral("cannot read %1").arg(warmUpPath));
-    }
+    if (!readColorFile(warmUpPath).ok)
+        fail(QStringLiteral("cannot read %1").arg(warmUpPath));
     const qint64 peakBefore = statusKilobytes("VmHWM:");
     const qint64 residentBefore = statusKilobytes("VmRSS:");
-    ColorTable table;
-    if (!readColorFile(path, table).ok)
+    const ReadResult read = readColorFile(path);  // alive while the memory is measured
+    if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
     const qint64 peakAdded = (statusKilobytes("VmHWM:") - peakBefore) * 1024;
     const qint64 residentAdded = (statusKilobytes("VmRSS:") - residentBefore) * 1024;

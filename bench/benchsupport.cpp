@@ -90,12 +90,11 @@ double secondsSince(const QElapsedTimer &timer)
 
 double timeLibraryRead(const QString &path, int entries)
 {
-    ColorTable table;
     QElapsedTimer timer;
     timer.start();
-    const ReadResult result = readColorFile(path, table);
+    const ReadResult result = readColorFile(path);
     const double seconds = secondsSince(timer);
-    if (!result.ok || !result.duplicates.isEmpty() || table.valueCount(ValueList::Alpha) != entries)
+    if (!result.ok || !result.duplicates.isEmpty() || result.table.valueCount(ValueList::Alpha) != entries)
         fail(QStringLiteral("reading %1 went wrong: %2").arg(path, result.error));
     return seconds;  // the table is freed outside the timed part
 }

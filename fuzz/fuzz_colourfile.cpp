@@ -36,7 +36,7 @@ namespace {
 void checkInvariant(const ColorTable &table, const char *stage)
 {
     const int listLength = table.valueCount(ValueList::Rouge);
-    for (ValueList list : {ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+    for (ValueList list : valuesAfterRed)
         if (table.valueCount(list) != listLength)
             violation(stage, QStringLiteral("value lists of different lengths (%1 red, %2 in list %3)")
                                  .arg(listLength).arg(table.valueCount(list)).arg(int(list)));
@@ -89,7 +89,7 @@ std::optional<Edit> editValues(QByteArrayView input, ColorTable &table)
     std::optional<Edit> refused;
     const int entries = table.valueCount(ValueList::Rouge);
     for (int i = 0; entries > 0 && i < 32; ++i) {
-        const Edit edit{ValueList(i % 4), (i * 7) % entries, inputText(input, qsizetype(i) * 131 + input.size() / 3)};
+        const Edit edit{valueLists[size_t(i) % valueLists.size()], (i * 7) % entries, inputText(input, qsizetype(i) * 131 + input.size() / 3)};
         if (isStorableValue(table, edit.list, edit.entry, edit.text))
             table.setValue(edit.list, edit.entry, edit.text);
         else if (!refused)
@@ -131,7 +131,7 @@ void compareTables(const ColorTable &saved, const ColorTable &read)
     for (int i = 0; i < saved.nodeCount(); ++i)
         if (read.key(i) != saved.key(i) || read.text(i) != saved.text(i) || read.node(i).parent != saved.node(i).parent)
             violation(stage, QStringLiteral("node %1 \"%2\" came back as \"%3\"").arg(i).arg(saved.text(i), read.text(i)));
-    for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+    for (ValueList list : valueLists)
         if (read.values(list) != saved.values(list))
             violation(stage, QStringLiteral("list %1 \"%2\" came back as \"%3\"")
                                  .arg(int(list)).arg(saved.values(list).join(u'|'), read.values(list).join(u'|')));
@@ -218,9 +218,10 @@ void checkThroughFiles(QByteArrayView input)
         violation("writing the input file", inputFile.errorString());
     inputFile.close();
 
-    ColorTable fromFile;
-    if (const ReadResult read = readColorFile(inputPath, fromFile); !read.ok)
+    ReadResult read = readColorFile(inputPath);
+    if (!read.ok)
         violation("reading the input file", read.error);
+    ColorTable &fromFile = read.table;
     checkInvariant(fromFile, "reading the input file");
     ColorTable inMemory;
     readColorText(input, inMemory);
@@ -231,10 +232,10 @@ void checkThroughFiles(QByteArrayView input)
     if (fileBytes(savedPath) != expected)
         violation("writing the file", QStringLiteral("the file differs from the text of the table read in memory"));
 
-    ColorTable reread;
-    if (const ReadResult read = readColorFile(savedPath, reread); !read.ok)
-        violation("reading the written file", read.error);
-    if (colorFileBytes(reread) != expected)
+    const ReadResult reread = readColorFile(savedPath);
+    if (!reread.ok)
+        violation("reading the written file", reread.error);
+    if (colorFileBytes(reread.table) != expected)
         violation("reading the written file", QStringLiteral("saving it again gives other bytes"));
 }
 

@@ -58,9 +58,10 @@ protected:
     QStringList texts() const { return {text(1)->text(), text(2)->text(), text(3)->text(), text(4)->text()}; }
     QStringList valuesOf(int n) const
     {
-        const ColorTable &t = form->table();
-        return {t.value(ValueList::Rouge, n), t.value(ValueList::Vert, n), t.value(ValueList::Bleu, n),
-                t.value(ValueList::Alpha, n)};
+        QStringList values;
+        for (ValueList list : valueLists)
+            values << form->table().value(list, n);
+        return values;
     }
     QModelIndex entryIndex(int n) const
     {

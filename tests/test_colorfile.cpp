@@ -2,6 +2,7 @@
 #include "colorwriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +22,7 @@ QString dump(const ColorTable &table)
         }
         const int n = node.entryNumber;
         QStringList values;
-        for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+        for (ValueList list : valueLists)
             values << table.value(list, n);
         const QString section = node.parent < 0 ? QStringLiteral("-") : table.text(node.parent);
         out << table.key(i) + u':' + table.text(i) + u'=' + values.join(u',') + u'@' + section;
@@ -35,7 +36,7 @@ void verifyAligned(const ColorTable &table)
     int entries = 0;
     for (int i = 0; i < table.nodeCount(); ++i)
         entries += table.node(i).isEntry() ? 1 : 0;
-    for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+    for (ValueList list : valueLists)
         QCOMPARE(table.valueCount(list), entries);
 }
 
@@ -199,15 +200,55 @@ private slots:
         QCOMPARE(readBack(bytes, table), bytes);
         QVERIFY(table.text(1).contains(QChar(0x81)));  // undefined in the code page, kept anyway
         QVERIFY(table.header.contains(QChar(0x20AC)));      // 0x80 is the euro sign
-        QVERIFY(unencodableCharacters(table).isEmpty());
+        QVERIFY(colorFileText(table).unencodable.isEmpty());
     }
 
     void unencodableTextIsReported()
     {
         ColorTable table;
         table.header = QString::fromUtf8("# Façade € 中文 😀 中\r\n");
-        QCOMPARE(unencodableCharacters(table), QString::fromUtf8("中文😀"));
-        QVERIFY(colorFileBytes(table).startsWith("# Fa\xe7" "ade \x80 ?? ? ?\r\n"));
+        const ColorFileText text = colorFileText(table);
+        QCOMPARE(text.unencodable, QString::fromUtf8("中文😀"));
+        QVERIFY(text.bytes.startsWith("# Fa\xe7" "ade \x80 ?? ? ?\r\n"));
+        QCOMPARE(colorFileBytes(table), text.bytes);
+    }
+
+    // A save stores the text it was given, built once before the question
+    // about "?": the table is not read again on the way to the disk.
+    void storesTheTextItWasGiven_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("plain") << "# a\r\n" << true << QByteArray("# a\r\n\r\n\r\n[A]\r\n");
+        QTest::newRow("replaced") << QString::fromUtf8("# 中\r\n") << false << QByteArray("# ?\r\n\r\n\r\n[A]\r\n");
+        QTest::newRow("refused") << QString::fromUtf8("# 中\r\n") << true << QByteArray();
+    }
+
+    void storesTheTextItWasGiven()
+    {
+        QFETCH(QString, header);
+        QFETCH(bool, refuse);
+        QFETCH(QByteArray, stored);
+        QTemporaryDir dir;
+        ColorTable table;
+        table.header = header;
+        table.addSection("[A]");
+        const ColorFileText text = colorFileText(table);
+        table.addSection("[B]");
+        table.header = QStringLiteral("# autre\r\n");
+
+        const QString path = dir.filePath("x.ini");
+        const WriteResult result = writeColorFile(path, text, refuse ? Unencodable::Refuse : Unencodable::Replace);
+        QCOMPARE(result.ok, !stored.isEmpty());
+        QCOMPARE(QFileInfo::exists(path), result.ok);
+        if (result.ok) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), stored);
+        } else {
+            QVERIFY(result.error.contains(QString::fromUtf8("中")));
+        }
     }
 
     void readsAndWritesFiles()
@@ -224,8 +265,8 @@ private slots:
         table.path = path;
         QVERIFY(writeColorFile(table).ok);
 
-        ColorTable read;
-        const ReadResult result = readColorFile(path, read);
+        const ReadResult result = readColorFile(path);
+        const ColorTable &read = result.table;
         QVERIFY(result.ok);
         QCOMPARE(read.path, path);
         QCOMPARE(read.nodeCount(), 1);
@@ -271,8 +312,8 @@ private slots:
 
         ColorTable whole;
         const QString duplicates = readColorText(bytes, whole);
-        ColorTable pieces;
-        const ReadResult result = readColorFile(path, pieces);
+        const ReadResult result = readColorFile(path);
+        const ColorTable &pieces = result.table;
         QVERIFY(result.ok);
         QCOMPARE(result.duplicates, duplicates);
         QCOMPARE(pieces.header, whole.header);
@@ -281,29 +322,25 @@ private slots:
         QCOMPARE(pieces.value(ValueList::Vert, 0), QString("2"));
     }
 
-    void failedReadLeavesTableUntouched_data()
+    void failedReadGivesOnlyTheReason_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("missing") << "absent.ini";
         QTest::newRow("folder") << "dossier";
     }
 
-    void failedReadLeavesTableUntouched()
+    // Nothing read is handed back to be put in place of a document.
+    void failedReadGivesOnlyTheReason()
     {
         QFETCH(QString, name);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("dossier"));
-        ColorTable table;
-        readColorText("#h\r\n[A]\r\nx=1, 2, 3, 4\r\n", table);
-        table.path = "/garder.ini";
-        const QString before = dump(table);
 
-        const ReadResult result = readColorFile(dir.filePath(name), table);
+        const ReadResult result = readColorFile(dir.filePath(name));
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
-        QCOMPARE(dump(table), before);
-        QCOMPARE(table.header, QString("#h\r\n"));
-        QCOMPARE(table.path, QString("/garder.ini"));
+        QCOMPARE(result.table.nodeCount(), 0);
+        QCOMPARE(result.table.path, QString());
     }
 
     void failedWriteKeepsOldFile_data()

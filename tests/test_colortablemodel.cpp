@@ -25,12 +25,9 @@ class TestColorTableModel : public QObject
         table.addEntry("[Un]", 3, "Tardif");
         const QStringList values[] = {{"1", "2", "3", "4"}, {"300", "abc", "12.5", "0"}, {"0", "0", "255", "9"},
                                       {"7", "8", "9", "10"}};
-        for (const QStringList &entry : values) {
-            table.appendValue(ValueList::Rouge, entry[0]);
-            table.appendValue(ValueList::Vert, entry[1]);
-            table.appendValue(ValueList::Bleu, entry[2]);
-            table.appendValue(ValueList::Alpha, entry[3]);
-        }
+        for (const QStringList &entry : values)
+            for (size_t i = 0; i < valueLists.size(); ++i)
+                table.appendValue(valueLists[i], entry[qsizetype(i)]);
         return table;
     }
 
@@ -45,7 +42,7 @@ class TestColorTableModel : public QObject
 private slots:
     void treeFollowsTheFileOrder()
     {
-        const ColorTable table = sampleTable();
+        ColorTable table = sampleTable();
         ColorTableModel model(table);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -58,7 +55,7 @@ private slots:
 
     void entriesAndIndexesCorrespond()
     {
-        const ColorTable table = sampleTable();
+        ColorTable table = sampleTable();
         ColorTableModel model(table);
         for (int n = 0; n < 4; ++n) {
             const QModelIndex index = model.indexOfEntry(n);
@@ -68,6 +65,31 @@ private slots:
         QCOMPARE(model.indexOfEntry(3).parent(), model.index(1, 0));
         QCOMPARE(model.entryNumber(model.index(1, 0)), -1);
         QVERIFY(!model.indexOfEntry(4).isValid());
+    }
+
+    // One call puts a table read from a file in place: views reset around it,
+    // and the current entry number stays, as opening a file leaves it.
+    void replacingTheTableResetsTheTree()
+    {
+        ColorTable table;
+        table.addSection("[Ancienne]");
+        table.currentEntry = 5;
+        ColorTableModel model(table);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+        ColorTable read = sampleTable();
+        read.path = QStringLiteral("/lu.ini");
+        read.currentEntry = 0;
+        model.replaceTable(std::move(read));
+
+        QCOMPARE(aboutToReset.size(), 1);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(rowsOf(model), QStringList({"Seule", "[Un]", "[Vide]", "[Deux]"}));
+        QCOMPARE(table.path, QStringLiteral("/lu.ini"));
+        QCOMPARE(table.currentEntry, 5);
+        QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(7, 8, 9));
     }
 
     void swatchesShowTheEntryColour()
@@ -91,7 +113,7 @@ private slots:
         ColorTable table;
         const QByteArray name(300, 'n');
         table.addEntry("", 0, name);
-        for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+        for (ValueList list : valueLists)
             table.appendValue(list, QStringLiteral("1"));
         ColorTableModel model(table);
         QCOMPARE(model.indexOfEntry(0).data(Qt::ToolTipRole).toString(), QString::fromLatin1(name));

@@ -164,9 +164,7 @@ private slots:
             path = dir.filePath("prise.ini");
             QVERIFY(makeSocket(path));
         }
-        ColorTable table;
-        table.path = QStringLiteral("/garder.ini");
-        auto reading = std::async(std::launch::async, [&] { return readColorFile(path, table); });
+        auto reading = std::async(std::launch::async, [&] { return readColorFile(path); });
         if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
             // A reader blocked in opening the FIFO: a writer that comes and goes lets it end.
             ::close(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK));
@@ -176,7 +174,7 @@ private slots:
         const ReadResult result = reading.get();
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(QStringLiteral("n'est pas un fichier ordinaire")), qPrintable(result.error));
-        QCOMPARE(table.path, QStringLiteral("/garder.ini"));
+        QCOMPARE(result.table.path, QString());
     }
 
     void fileTooLargeForTheTableIsRefused()
@@ -189,8 +187,7 @@ private slots:
         QVERIFY(file.resize(qint64(3) << 30));
         file.close();
 
-        ColorTable table;
-        const ReadResult result = readColorFile(path, table);
+        const ReadResult result = readColorFile(path);
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(QStringLiteral("trop volumineux")), qPrintable(result.error));
     }

@@ -16,7 +16,7 @@ QString dump(const ColorTable &table)
     for (int i = 0; i < table.nodeCount(); ++i) {
         const int n = table.node(i).entryNumber;
         QStringList values;
-        for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+        for (ValueList list : valueLists)
             values << table.value(list, n);
         out << (n < 0 ? table.text(i) : table.text(i) + u'=' + values.join(u','));
     }
@@ -29,7 +29,7 @@ ColorTable oneEntry(const QString &name)
     table.header.clear();
     table.addSection("[A]");
     table.addEntry("[A]", 0, name.toLatin1());
-    for (ValueList list : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+    for (ValueList list : valueLists)
         table.appendValue(list, QStringLiteral("1"));
     return table;
 }
@@ -52,7 +52,7 @@ private slots:
         const QStringList storable = {"#FF8000", "x=1", "[1", "12abc", "1 28", "1\"2", "a\"", " 5", "5 ", "a,b", "",
                                       "#", "=", "[", "é€", "0x1F", "12.5", "-5", "1,2,3,4"};
         const QStringList refused = {"1\"2,3", "a\" ", "a\nb", "a\rb", QString(QChar(0)), "\u2192", "\u03a9"};
-        for (int channel = 0; channel < 4; ++channel) {
+        for (int channel = 0; channel < int(valueLists.size()); ++channel) {
             for (const QString &text : storable)
                 QTest::addRow("%d storable \"%s\"", channel, qPrintable(text)) << channel << "Fond" << text << true;
             for (const QString &text : refused)
@@ -61,7 +61,7 @@ private slots:
         // Red shares its field with the name: a leading quote starts no field there.
         for (const QString &text : {"\"12", "\"", " \"a"})
             QTest::addRow("red \"%s\"", qPrintable(text)) << 0 << "Fond" << text << true;
-        for (int channel = 1; channel < 4; ++channel)
+        for (int channel = 1; channel < int(valueLists.size()); ++channel)
             for (const QString &text : {"\"12", "\"", " \"a"})
                 QTest::addRow("%d refused \"%s\"", channel, qPrintable(text)) << channel << "Fond" << text << false;
         QTest::newRow("red with a comma after a name with a blank") << 0 << "a b" << "1,2" << true;
@@ -73,7 +73,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(bool, storable);
-        const ValueList list = ValueList(channel);
+        const ValueList list = valueLists[size_t(channel)];
         ColorTable table = oneEntry(name);
         QCOMPARE(isStorableValue(table, list, 0, text), storable);
 
@@ -82,7 +82,7 @@ private slots:
         readColorText(colorFileBytes(table), read);
         QCOMPARE(read.nodeCount(), 2);
         QCOMPARE(read.value(list, 0) == text, storable);
-        for (ValueList other : {ValueList::Rouge, ValueList::Vert, ValueList::Bleu, ValueList::Alpha})
+        for (ValueList other : valueLists)
             if (other != list)
                 QCOMPARE(read.value(other, 0), QStringLiteral("1"));  // nothing moves into another channel
     }
@@ -148,8 +148,8 @@ private slots:
         file.write("\xEF\xBB\xBF" + bytes);
         file.close();
 
-        ColorTable table;
-        const ReadResult result = readColorFile(path, table);
+        const ReadResult result = readColorFile(path);
+        const ColorTable &table = result.table;
         QVERIFY(result.ok);
         QCOMPARE(dump(table), nodes);
         QCOMPARE(table.header, header);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // The four value lists of a colour table, one per channel.
 enum class ValueList { Rouge, Vert, Bleu, Alpha };
@@ -27,5 +28,13 @@ inline constexpr std::array<ChannelInfo, 4> channels{{
     {ValueList::Alpha, "Text4", "Slider4", "Label4", "Alpha"},
 }};
 
+// The four value lists in that order.
+inline constexpr std::array<ValueList, channels.size()> valueLists = [] {
+    std::array<ValueList, channels.size()> lists{};
+    for (size_t i = 0; i < channels.size(); ++i)
+        lists[i] = channels[i].list;
+    return lists;
+}();
+
 // The lists that follow red on an entry's line: green, blue, alpha.
-inline constexpr std::array<ValueList, 3> valuesAfterRed = {ValueList::Vert, ValueList::Bleu, ValueList::Alpha};
+inline constexpr std::array<ValueList, channels.size() - 1> valuesAfterRed = {valueLists[1], valueLists[2], valueLists[3]};

@@ -88,32 +88,13 @@ class Reader
 public:
     explicit Reader(ColorTable &table) : m_table(table) {}
 
+    // The next piece of the file, which ends at a line end or the file's end.
     void fields(QByteArrayView bytes)
     {
         m_hash.add(bytes);
-        if (!m_started && !bytes.isEmpty()) {
-            m_started = true;
-            // A UTF-8 byte-order mark says nothing the file's code page does not.
-            if (bytes.startsWith(byteOrderMark))
-                bytes = bytes.sliced(byteOrderMark.size());
-        }
-        FieldReader reader(bytes);
-        while (!reader.atEnd()) {
-            QByteArrayView f = reader.next();
-            bool commentLine = reader.commentLine();
-            if (reader.startsLine())
-                startLine();
-            if (reader.skippedText())
-                losesText(reader);
-            // NUL is no text: a field holding one reads as an empty field, and its line is reported.
-            if (f.contains('\0')) {
-                losesText(reader);
-                f = QByteArrayView();
-                commentLine = false;
-            }
-            if (!field(f, commentLine, reader.quoted()))
-                losesText(reader);
-        }
+        FieldReader reader(withoutByteOrderMark(bytes));
+        while (!reader.atEnd())
+            nextField(reader);
     }
 
     void finish() { completeLatestEntry(); }
@@ -134,6 +115,33 @@ public:
     }
 
 private:
+    // A UTF-8 byte-order mark says nothing the file's code page does not.
+    QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
+    {
+        if (m_started || bytes.isEmpty())
+            return bytes;
+        m_started = true;
+        return bytes.startsWith(byteOrderMark) ? bytes.sliced(byteOrderMark.size()) : bytes;
+    }
+
+    void nextField(FieldReader &reader)
+    {
+        QByteArrayView f = reader.next();
+        bool commentLine = reader.commentLine();
+        if (reader.startsLine())
+            startLine();
+        if (reader.skippedText())
+            losesText(reader);
+        // NUL is no text: a field holding one reads as an empty field, and its line is reported.
+        if (f.contains('\0')) {
+            losesText(reader);
+            f = QByteArrayView();
+            commentLine = false;
+        }
+        if (!field(f, commentLine, reader.quoted()))
+            losesText(reader);
+    }
+
     // False when the field is of no kind and holds text, which is lost.
     bool field(QByteArrayView f, bool commentLine, bool quoted)
     {
@@ -189,7 +197,7 @@ private:
     {
         completeLatestEntry();
         value(ValueList::Rouge, red);
-        m_pending = 3;
+        m_pending = int(valuesAfterRed.size());
         m_onEntryLine = true;
         m_table.addEntryAt(m_section, m_nextEntry++, name);
     }
@@ -204,8 +212,7 @@ private:
 
     ValueList nextValueList()
     {
-        static constexpr ValueList order[] = {ValueList::Vert, ValueList::Bleu, ValueList::Alpha};
-        return order[3 - m_pending--];
+        return valuesAfterRed[valuesAfterRed.size() - size_t(m_pending--)];
     }
 
     void completeLatestEntry()
@@ -277,6 +284,19 @@ bool readPieces(DiskFile::InputFile &file, Reader &reader)
     }
 }
 
+// Why a file cannot be read at all, in French; empty when it can.
+QString whyNotReadable(const DiskFile::InputFile &file)
+{
+    if (!file.isOpen())
+        return file.error();
+    // The table numbers its nodes and entries with ints; a file beyond 2 GiB could
+    // hold more of them than that counts (and far more than a colour file has).
+    if (file.stamp().size > std::numeric_limits<int>::max())
+        return QStringLiteral("Le fichier est trop volumineux : plus de 2 Gio, au-delà de ce que "
+                              "l'éditeur peut tenir en mémoire.");
+    return QString();
+}
+
 }  // namespace
 
 QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *changes)
@@ -290,36 +310,25 @@ QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *chan
     return reader.duplicates();
 }
 
-ReadResult readColorFile(const QString &path, ColorTable &table)
+ReadResult readColorFile(const QString &path)
 {
     ReadResult result;
     DiskFile::InputFile file(path);
-    if (!file.isOpen()) {
-        result.error = file.error();
+    result.error = whyNotReadable(file);
+    if (!result.error.isEmpty())
         return result;
-    }
-    // The table numbers its nodes and entries with ints; a file beyond 2 GiB could
-    // hold more of them than that counts (and far more than a colour file has).
-    if (file.stamp().size > std::numeric_limits<int>::max()) {
-        result.error = QStringLiteral("Le fichier est trop volumineux : plus de 2 Gio, au-delà de ce que "
-                                      "l'éditeur peut tenir en mémoire.");
-        return result;
-    }
-    // Read into a table of its own, which replaces the one given only once the whole file has been read.
-    ColorTable read;
-    prepare(read, file.stamp().size);
-    Reader reader(read);
+    prepare(result.table, file.stamp().size);
+    Reader reader(result.table);
     if (!readPieces(file, reader)) {
         result.error = file.error();
+        result.table = ColorTable();
         return result;
     }
     reader.finish();
     result.duplicates = reader.duplicates();
     result.changes = reader.changes();
     result.stamp = file.stamp();
-    read.path = path;
-    read.currentEntry = table.currentEntry;
-    table = std::move(read);
+    result.table.path = path;
     result.ok = true;
     return result;
 }

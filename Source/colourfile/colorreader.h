@@ -34,12 +34,13 @@ struct ReadResult
     QString duplicates;  // repeated section headers, each followed by CR LF
     SaveChanges changes;
     DiskFile::Stamp stamp;  // the file as read
+    ColorTable table;       // what was read, its path set; an empty table when !ok
 };
 
-// Reads the colour file at path into table: its nodes, value lists and header
-// are replaced and its path set. On failure the table is left untouched.
-// Only regular files are read, and none too large for the table.
-ReadResult readColorFile(const QString &path, ColorTable &table);
+// Reads the colour file at path into a table of its own, which the caller puts
+// in place of its document only when the whole file could be read. Only
+// regular files are read, and none too large for the table.
+ReadResult readColorFile(const QString &path);
 
 // Fills table's nodes, value lists and header from the bytes of a colour file;
 // returns the duplicates text. Existing nodes and values are cleared first.

@@ -84,7 +84,6 @@ public:
             writeEntryField(name, red);
     }
 
-    QByteArrayView bytes() const { return QByteArrayView(m_bytes).first(m_size); }
     QByteArray take()
     {
         m_bytes.truncate(m_size);
@@ -188,9 +187,11 @@ bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView
     return FieldRules::isStorableField(text, QString(name + u'='));
 }
 
-QString unencodableCharacters(const ColorTable &table)
+ColorFileText colorFileText(const ColorTable &table)
 {
-    return fileText(table).unencodable();
+    FileText text = fileText(table);
+    QString unencodable = text.unencodable();
+    return {text.take(), std::move(unencodable)};
 }
 
 QByteArray colorFileBytes(const ColorTable &table)
@@ -198,19 +199,21 @@ QByteArray colorFileBytes(const ColorTable &table)
     return fileText(table).take();
 }
 
-WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
+WriteResult writeColorFile(const QString &path, const ColorFileText &text, Unencodable policy)
 {
     WriteResult result;
-    const FileText text = fileText(table);
-    if (policy == Unencodable::Refuse) {
-        if (const QString unencodable = text.unencodable(); !unencodable.isEmpty()) {
-            result.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(unencodable);
-            return result;
-        }
+    if (policy == Unencodable::Refuse && !text.unencodable.isEmpty()) {
+        result.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(text.unencodable);
+        return result;
     }
-    const DiskFile::StoreResult stored = DiskFile::store(table.path, text.bytes());
+    const DiskFile::StoreResult stored = DiskFile::store(path, text.bytes);
     result.ok = stored.ok;
     result.error = stored.error;
     result.stamp = stored.stamp;
     return result;
+}
+
+WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
+{
+    return writeColorFile(table.path, colorFileText(table), policy);
 }

@@ -14,10 +14,16 @@
 // editor never lets such a value in, and reading never gives one.
 bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView text);
 
-// Characters of the table's texts that the code page cannot hold; see CodePage.
-QString unencodableCharacters(const ColorTable &table);
+// The file text of a table, built once: encoded in the code page, where the
+// characters it cannot hold are written as "?", and those characters (see CodePage).
+struct ColorFileText
+{
+    QByteArray bytes;
+    QString unencodable;
+};
+ColorFileText colorFileText(const ColorTable &table);
 
-// The file text of the table, encoded; characters the code page cannot hold become "?".
+// Its bytes alone.
 QByteArray colorFileBytes(const ColorTable &table);
 
 enum class Unencodable { Refuse, Replace };
@@ -29,7 +35,9 @@ struct WriteResult
     DiskFile::Stamp stamp;  // the file as written, when ok
 };
 
-// Stores the table's text as the whole content of the file at the table's
-// path (see DiskFile::store): on failure the old file is intact. With Refuse, a table holding characters the
-// code page cannot hold is not written and the result says which.
+// Stores a file text as the whole content of the file at path (see
+// DiskFile::store): on failure the old file is intact. With Refuse, a text
+// holding characters the code page cannot hold is not written and the result says which.
+WriteResult writeColorFile(const QString &path, const ColorFileText &text, Unencodable policy = Unencodable::Refuse);
+// The same with the table's text at the table's path.
 WriteResult writeColorFile(const ColorTable &table, Unencodable policy = Unencodable::Refuse);

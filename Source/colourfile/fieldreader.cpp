@@ -34,42 +34,61 @@ QByteArrayView FieldReader::line() const
 
 QByteArrayView FieldReader::next()
 {
-    const qsizetype size = m_bytes.size();
-    const char *data = m_bytes.data();
+    startField();
+    const qsizetype pos = afterBlanks(m_pos);
+    m_quoted = isAt(pos, '"');
+    m_commentLine = m_startsLine && isAt(pos, '#');
+    m_skippedText = false;
+    const Span field = m_commentLine ? commentLineField(pos) : m_quoted ? quotedField(pos) : plainField(pos);
+    passDelimiter(field.delimiter);
+    return m_bytes.sliced(field.begin, field.end - field.begin);
+}
+
+void FieldReader::startField()
+{
     m_fieldAfterComma = false;
     m_startsLine = m_atLineStart;
     m_atLineStart = false;
     if (m_startsLine)
         m_lineStart = m_pos;
+}
 
-    qsizetype pos = m_pos;
-    while (pos < size && FieldRules::isBlank(data[pos]))
+qsizetype FieldReader::afterBlanks(qsizetype pos) const
+{
+    while (pos < m_bytes.size() && FieldRules::isBlank(m_bytes[pos]))
         ++pos;
+    return pos;
+}
 
-    qsizetype begin = pos;
-    qsizetype end = pos;
-    m_quoted = pos < size && data[pos] == '"';
-    m_skippedText = false;
-    m_commentLine = m_startsLine && pos < size && data[pos] == '#';
-    if (m_commentLine) {
-        begin = m_lineStart;
-        end = pos = lineEnd(pos);
-    } else if (m_quoted) {
-        begin = ++pos;
-        while (pos < size && data[pos] != '"' && !isLineEnd(data[pos]))
-            ++pos;
-        end = pos;
-        // Whatever follows the closing quote, up to the next comma or line end, is not part of the field.
-        pos = unquotedEnd(pos);
-        const auto skipped = m_bytes.sliced(qMin(end + 1, pos), pos - qMin(end + 1, pos));
-        m_skippedText = !std::all_of(skipped.begin(), skipped.end(), FieldRules::isBlank<char>);
-    } else {
-        end = pos = unquotedEnd(pos);
-        while (end > begin && FieldRules::isBlank(data[end - 1]))
-            --end;
-    }
-    passDelimiter(pos);
-    return m_bytes.sliced(begin, end - begin);
+// The whole line, from its first byte: blanks, commas and quotes included.
+FieldReader::Span FieldReader::commentLineField(qsizetype pos) const
+{
+    const qsizetype end = lineEnd(pos);
+    return {m_lineStart, end, end};
+}
+
+// From after the quote at quote to the next quote or line end. Whatever follows
+// the closing quote, up to the next comma or line end, is not part of the field.
+FieldReader::Span FieldReader::quotedField(qsizetype quote)
+{
+    const qsizetype begin = quote + 1;
+    const auto close = std::find_if(m_bytes.begin() + begin, m_bytes.end(), [](char c) { return c == '"' || isLineEnd(c); });
+    const qsizetype end = close - m_bytes.begin();
+    const qsizetype delimiter = unquotedEnd(end);
+    const qsizetype skippedFrom = qMin(end + 1, delimiter);
+    const QByteArrayView skipped = m_bytes.sliced(skippedFrom, delimiter - skippedFrom);
+    m_skippedText = !std::all_of(skipped.begin(), skipped.end(), FieldRules::isBlank<char>);
+    return {begin, end, delimiter};
+}
+
+// Up to the next comma or line end, without the blanks before it.
+FieldReader::Span FieldReader::plainField(qsizetype pos) const
+{
+    const qsizetype delimiter = unquotedEnd(pos);
+    qsizetype end = delimiter;
+    while (end > pos && FieldRules::isBlank(m_bytes[end - 1]))
+        --end;
+    return {pos, end, delimiter};
 }
 
 // Steps over the comma or line end at pos, if any.

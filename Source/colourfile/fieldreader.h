@@ -36,6 +36,21 @@ public:
     QByteArrayView line() const;
 
 private:
+    // Where a field's text begins and ends, and where the comma or line end
+    // that closes it stands.
+    struct Span
+    {
+        qsizetype begin;
+        qsizetype end;
+        qsizetype delimiter;
+    };
+
+    void startField();
+    bool isAt(qsizetype pos, char c) const { return pos < m_bytes.size() && m_bytes[pos] == c; }
+    qsizetype afterBlanks(qsizetype pos) const;
+    Span commentLineField(qsizetype pos) const;
+    Span quotedField(qsizetype quote);
+    Span plainField(qsizetype pos) const;
     qsizetype lineEnd(qsizetype pos) const;
     qsizetype unquotedEnd(qsizetype pos) const;
     void passDelimiter(qsizetype pos);

@@ -5,7 +5,7 @@
 
 #include <QColor>
 
-ColorTableModel::ColorTableModel(const ColorTable &table, QObject *parent)
+ColorTableModel::ColorTableModel(ColorTable &table, QObject *parent)
     : QAbstractItemModel(parent)
     , m_table(table)
 {
@@ -71,6 +71,15 @@ int ColorTableModel::entryNumber(const QModelIndex &index) const
 QModelIndex ColorTableModel::indexOfEntry(int entryNumber) const
 {
     return indexOfNode(m_table.nodeOfEntry(entryNumber));
+}
+
+void ColorTableModel::replaceTable(ColorTable &&table)
+{
+    beginResetModel();
+    const int currentEntry = m_table.currentEntry;
+    m_table = std::move(table);
+    m_table.currentEntry = currentEntry;
+    endResetModel();
 }
 
 void ColorTableModel::entryValuesChanged(int entryNumber)

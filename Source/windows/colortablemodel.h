@@ -13,7 +13,7 @@ class ColorTableModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    explicit ColorTableModel(const ColorTable &table, QObject *parent = nullptr);
+    explicit ColorTableModel(ColorTable &table, QObject *parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -25,14 +25,14 @@ public:
     int entryNumber(const QModelIndex &index) const;
     QModelIndex indexOfEntry(int entryNumber) const;
 
-    // Wrap a wholesale change of the table's nodes.
-    void beginReplaceTable() { beginResetModel(); }
-    void endReplaceTable() { endResetModel(); }
+    // Puts a table read from a file in place of the shown one; the current
+    // entry number stays, as opening a file leaves it.
+    void replaceTable(ColorTable &&table);
     // Refreshes the swatch of entry n after its values changed.
     void entryValuesChanged(int entryNumber);
 
 private:
     QModelIndex indexOfNode(int position) const;
 
-    const ColorTable &m_table;
+    ColorTable &m_table;
 };

@@ -2,44 +2,28 @@
 
 #include "colorframe.h"
 #include "colorreader.h"
-#include "colortablemodel.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "diskfile.h"
+#include "drops.h"
 #include "form7.h"
 #include "headerframe.h"
 #include "palettepicture.h"
 #include "pictures.h"
 #include "placement.h"
 #include "statuspanels.h"
-#include "swatchdelegate.h"
+#include "treeframe.h"
 #include "undocommands.h"
+#include "waitcursor.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QImageReader>
-#include <QLabel>
-#include <QLayout>
 #include <QMenuBar>
-#include <QMimeData>
-#include <QScreen>
-#include <QTreeView>
-#include <QUndoStack>
 
 namespace {
 
-const QString programName = QStringLiteral("Kelvra Color");
 const QString iniFilter = QStringLiteral("Ini Configuration (*.ini)");
 const QString filePrefix = QStringLiteral("Fichier: ");
-
-// Files up to this many nodes open with their sections expanded; larger ones
-// open folded, since expanding lays out a row for every entry up front.
-constexpr int expandedNodeLimit = 10000;
 
 // The window's outer size in twips, as its controls' positions were laid out
 // for: border, caption and menu bar included.
@@ -53,68 +37,11 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
     return action;
 }
 
-
-
-
-QString localFileOf(const QMimeData *mime)
-{
-    const QList<QUrl> urls = mime->urls();
-    return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
-}
-
-// A drop is always taken as a copy: a source that honours "move" would delete the dragged file.
-void acceptAsCopy(QDropEvent *event)
-{
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
-
 // A name typed without an extension names a colour file.
 QString withIniSuffix(const QString &path)
 {
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1String(".ini") : path;
 }
-
-enum class DropKind { None, ColorFile, Picture };
-
-// What a dropped file is to the window: a colour file anywhere, a picture on Picture1.
-DropKind dropKindOf(const QString &path, bool onPicture1)
-{
-    if (path.isEmpty())
-        return DropKind::None;
-    if (QFileInfo(path).suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0)
-        return DropKind::ColorFile;
-    if (onPicture1 && !QImageReader::imageFormat(path).isEmpty())
-        return DropKind::Picture;
-    return DropKind::None;
-}
-
-
-// Lists in messages show this many lines, so that the box fits the screen.
-constexpr qsizetype shownListLines = 10;
-
-// The first lines of a list, then how many more there are (more counts lines
-// not even in the list); each line ends in CR LF.
-QString firstLines(const QStringList &lines, qsizetype more = 0)
-{
-    QString text;
-    for (const QString &line : lines.first(qMin(lines.size(), shownListLines)))
-        text += line + QLatin1String("\r\n");
-    more += qMax<qsizetype>(0, lines.size() - shownListLines);
-    if (more > 0)
-        text += QStringLiteral("… et %1 de plus\r\n").arg(QLocale(QLocale::French).toString(more));
-    return text;
-}
-
-// The wait cursor for as long as the guard lives, whichever way the scope is left.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 }  // namespace
 
@@ -122,45 +49,51 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowCloseButtonHint)
     , m_dialogs(dialogs)
+    , m_messages(dialogs, this)
 {
     initPictures();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Kelvra Color[*]"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
-    setAcceptDrops(true);
-    m_model = new ColorTableModel(m_table, this);
-    m_undo = new QUndoStack(this);
+    takeDropsOn(this, {[this](const QString &path) { openDropped(path); }, nullptr});
+    m_undo = new DocumentHistory(m_table, this);
     // Undoing back to the state last opened or saved clears the modified marker.
     connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
 
     buildMenus();
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    buildTreeFrame(client);
-    buildCommentFrame(client);
-    buildColorFrame(client);
-    buildPaletteFrame(client);
-    // The frames keep the same margin on the right and at the bottom as on the left and top.
-    const QRect frames = client->childrenRect();
-    client->setFixedSize(frames.right() + 1 + frames.left(), frames.bottom() + 1 + frames.top());
-    setCentralWidget(client);
-    buildStatusBar();
-    fitWindowSize();
+    buildClientArea();
+    m_fileStatus = addStatusPanels(statusBar());
+    fitOuterSize(this, outerWidth, outerHeight);
     setTabOrderByLayout();
 
     pathChanged();
 }
 
-// Children are deleted after this class's members and after this class has
-// gone: the history (whose clearing tells this window) and the controls
-// (whose checks read the table) go first.
+// Children are deleted only once this class's part of the window has gone:
+// the history (whose clearing tells this window) and the frames (a value field
+// that loses the focus checks its text against the table) go first.
 Form1::~Form1()
 {
     delete m_undo;
-    delete centralWidget();
+    delete takeCentralWidget();
 }
 
 void Form1::buildMenus()
+{
+    buildFileMenu();
+    buildEditMenu();
+    QMenu *palette = menuBar()->addMenu(QStringLiteral("&Palette"));
+    palette->setObjectName(QStringLiteral("palette"));
+    QAction *win = addItem(palette, "win", QStringLiteral("&Windows"));
+    connect(win, &QAction::triggered, this, &Form1::winCommand);
+
+    QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
+    aide->setObjectName(QStringLiteral("aide"));
+    QAction *about = addItem(aide, "about", QStringLiteral("&A propos"));
+    connect(about, &QAction::triggered, this, &Form1::aboutCommand);
+}
+
+void Form1::buildFileMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Fichier"));
     file->setObjectName(QStringLiteral("file"));
@@ -173,7 +106,10 @@ void Form1::buildMenus()
     connect(m_save, &QAction::triggered, this, &Form1::saveCommand);
     connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
     connect(quit, &QAction::triggered, this, &QWidget::close);
+}
 
+void Form1::buildEditMenu()
+{
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Édition"));
     edit->setObjectName(QStringLiteral("edit"));
     QAction *undo = m_undo->createUndoAction(edit, QStringLiteral("&Annuler"));
@@ -183,47 +119,46 @@ void Form1::buildMenus()
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
     edit->addActions({undo, redo});
+}
 
-    QMenu *palette = menuBar()->addMenu(QStringLiteral("&Palette"));
-    palette->setObjectName(QStringLiteral("palette"));
-    QAction *win = addItem(palette, "win", QStringLiteral("&Windows"));
-    connect(win, &QAction::triggered, this, &Form1::winCommand);
-
-    QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
-    aide->setObjectName(QStringLiteral("aide"));
-    QAction *about = addItem(aide, "about", QStringLiteral("&A propos"));
-    connect(about, &QAction::triggered, this, &Form1::aboutCommand);
+void Form1::buildClientArea()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    buildTreeFrame(client);
+    buildCommentFrame(client);
+    buildColorFrame(client);
+    buildPaletteFrame(client);
+    // The frames keep the same margin on the right and at the bottom as on the left and top.
+    const QRect frames = client->childrenRect();
+    client->setFixedSize(frames.right() + 1 + frames.left(), frames.bottom() + 1 + frames.top());
+    setCentralWidget(client);
 }
 
 void Form1::buildTreeFrame(QWidget *client)
 {
-    auto *frame = place(new QGroupBox(QStringLiteral("Categorie && Sous categorie:"), client), "Frame1",
-                        twips(90, 90, 3480, 4380));
-    m_treeView = place(new QTreeView(frame), "TreeView1", twips(135, 270, 3210, 3975));
-    m_treeView->setAccessibleName(QStringLiteral("Catégories et entrées"));
-    m_treeView->setHeaderHidden(true);
-    m_treeView->setUniformRowHeights(true);
-    m_treeView->setModel(m_model);
-    m_treeView->setItemDelegate(new SwatchDelegate(m_treeView));
-    m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_treeView, &QWidget::customContextMenuRequested, this, &Form1::showEntryMenu);
-    // A click loads an entry again even when it is already the current one.
-    connect(m_treeView, &QTreeView::clicked, this, &Form1::SelectEntry);
-    connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &Form1::SelectEntry);
+    m_tree = place(new TreeFrame(m_table, client), "Frame1", twips(90, 90, 3480, 4380));
+    connect(m_tree, &TreeFrame::entrySelected, this, &Form1::SelectEntry);
+    connect(m_undo, &DocumentHistory::entryValuesChanged, m_tree, &TreeFrame::entryValuesChanged);
+    // The entry comes into sight, selected, with what came back.
+    connect(m_undo, &DocumentHistory::entryRestored, m_tree, &TreeFrame::selectEntry);
 }
 
 void Form1::buildCommentFrame(QWidget *client)
 {
     m_header = place(new HeaderFrame(client), "Frame3", twips(3645, 90, 2670, 4380));
     m_header->showHeader(m_table.header);
-    connect(m_header, &HeaderFrame::headerEdited, this, &Form1::headerChange);
+    connect(m_header, &HeaderFrame::headerEdited, this, [this] { m_undo->storeHeader(m_header->header()); });
+    connect(m_undo, &DocumentHistory::headerRestored, m_header, &HeaderFrame::showHeader);
 }
 
 void Form1::buildColorFrame(QWidget *client)
 {
     m_colorFrame = place(new ColorFrame(client), "Frame2", twips(90, 4545, 6225, 1635));
-    m_colorFrame->picture1()->installEventFilter(this);
-    connect(m_colorFrame, &ColorFrame::valuesEdited, this, &Form1::storeValues);
+    takeDropsOn(m_colorFrame->picture1(),
+                {[this](const QString &path) { openDropped(path); },
+                 [this](const QImage &picture) { m_colorFrame->setSamplePicture(picture); }});
+    connect(m_colorFrame, &ColorFrame::valuesEdited, m_undo, &DocumentHistory::storeValues);
     m_colorFrame->setStorableCheck([this](ValueList list, QStringView text) {
         return isStorableValue(m_table, list, m_table.currentEntry, text);
     });
@@ -235,14 +170,6 @@ void Form1::buildPaletteFrame(QWidget *client)
     connect(frame, &PaletteFrame::colorPicked, m_colorFrame, &ColorFrame::applyColor);
 }
 
-void Form1::buildStatusBar()
-{
-    m_fileStatus = addStatusPanels(statusBar());
-}
-
-// That outer size allows for the caption and borders of one particular desktop;
-// the window keeps it where this desktop's decorations leave room for the
-// client area, and grows just enough where they do not.
 // Tab follows the layout: the tree, the comment, each channel's field and
 // slider, then the palettes.
 void Form1::setTabOrderByLayout()
@@ -255,23 +182,14 @@ void Form1::setTabOrderByLayout()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void Form1::fitWindowSize()
-{
-    const QSize decorations = frameGeometry().size() - geometry().size();
-    const QSize needed = layout()->totalSizeHint();
-    setFixedSize(needed.expandedTo(QSize(px(outerWidth), px(outerHeight)) - decorations));
-}
-
 void Form1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    fitWindowSize();
+    fitOuterSize(this, outerWidth, outerHeight);
     if (m_centred || !screen())
         return;
     m_centred = true;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    centreOnScreen(this);
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -282,66 +200,21 @@ void Form1::closeEvent(QCloseEvent *event)
         m_about->activateWindow();
         return;
     }
-    if (maybeSave())
-        event->accept();
-    else
-        event->ignore();
-}
-
-void Form1::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (dropKindOf(localFileOf(event->mimeData()), false) != DropKind::None)
-        acceptAsCopy(event);
-}
-
-void Form1::dropEvent(QDropEvent *event)
-{
-    takeDrop(event, false);
-}
-
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_colorFrame->picture1())
-        return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::DragEnter) {
-        auto *enter = static_cast<QDragEnterEvent *>(event);
-        if (dropKindOf(localFileOf(enter->mimeData()), true) != DropKind::None)
-            acceptAsCopy(enter);
-        return true;
-    }
-    if (event->type() == QEvent::Drop) {
-        takeDrop(static_cast<QDropEvent *>(event), true);
-        return true;
-    }
-    return false;
-}
-
-void Form1::takeDrop(QDropEvent *event, bool onPicture1)
-{
-    const QString path = localFileOf(event->mimeData());
-    switch (dropKindOf(path, onPicture1)) {
-    case DropKind::ColorFile:
-        acceptAsCopy(event);
-        // Questions and messages wait until the drag has ended.
-        QMetaObject::invokeMethod(
-            this, [this, path] {
-                if (maybeSave())
-                    openFile(path);
-            },
-            Qt::QueuedConnection);
-        break;
-    case DropKind::Picture:
-        if (const QImage picture(path); !picture.isNull()) {
-            m_colorFrame->setSamplePicture(picture);
-            acceptAsCopy(event);
-        }
-        break;
-    case DropKind::None:
-        break;
-    }
+    event->setAccepted(maybeSave());
 }
 
 // ---- File commands -------------------------------------------------------
+
+// Questions and messages wait until the drag has ended.
+void Form1::openDropped(const QString &path)
+{
+    QMetaObject::invokeMethod(
+        this, [this, path] {
+            if (maybeSave())
+                openFile(path);
+        },
+        Qt::QueuedConnection);
+}
 
 void Form1::openCommand()
 {
@@ -352,68 +225,36 @@ void Form1::openCommand()
         openFile(path);
 }
 
+// A file that cannot be read leaves the document as it was, so that a later
+// save cannot overwrite that file with it.
 bool Form1::openFile(const QString &path)
 {
-    // Read into a fresh table, so that a file that cannot be read leaves the
-    // document as it was and a later save cannot overwrite that file with it.
-    ColorTable fresh;
-    fresh.currentEntry = m_table.currentEntry;
     ReadResult result;
     {
         WaitCursor wait;
-        result = readColorFile(path, fresh);
-        if (result.ok) {
-            m_model->beginReplaceTable();
-            m_table = std::move(fresh);
-            m_model->endReplaceTable();
-            if (m_table.nodeCount() <= expandedNodeLimit)
-                m_treeView->expandAll();
-            m_header->showHeader(m_table.header);
-            m_onDisk = {path, result.stamp};
-            m_undo->clear();
-        }
+        result = readColorFile(path);
+        if (result.ok)
+            showReadDocument(std::move(result.table), result.stamp);
     }
     if (!result.ok) {
-        showMessage(CommonDialog::MessageKind::Critical,
-                    QStringLiteral("Impossible d'ouvrir le fichier « %1 » :\r\n%2").arg(path, result.error));
+        m_messages.openFailed(path, result.error);
         return false;
     }
-    setWindowModified(false);
-    showFileInStatusBar();
-    pathChanged();
     if (!result.duplicates.isEmpty())
-        showDuplicates(result.duplicates);
-    tellSaveChanges(result.changes);
+        m_messages.showDuplicates(result.duplicates);
+    m_messages.tellSaveChanges(result.changes, m_fileStatus);
     return true;
 }
 
-// The first repeated headers, and all of them in the box's details.
-void Form1::showDuplicates(const QString &duplicates)
+void Form1::showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp)
 {
-    const QStringList headers = duplicates.split(QLatin1String("\r\n"), Qt::SkipEmptyParts);
-    const QString text = QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + firstLines(headers);
-    showMessage(CommonDialog::MessageKind::Information, text,
-                headers.size() > shownListLines ? duplicates : QString());
-}
-
-// Text a save would lose is told in a message; a file that a save would only
-// write in this program's layout is noted in the status bar.
-void Form1::tellSaveChanges(const SaveChanges &changes)
-{
-    if (changes.linesLosingText == 0) {
-        if (changes.rewritten)
-            m_fileStatus->setWholeText(m_fileStatus->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
-        return;
-    }
-    QStringList lines;
-    for (const SaveChanges::Line &line : changes.firstLinesLosingText)
-        lines << QStringLiteral("ligne %1 : %2").arg(QString::number(line.number), line.text);
-    const QString count = changes.linesLosingText == 1
-        ? QStringLiteral("Une ligne du fichier contient du texte qui")
-        : QStringLiteral("%1 lignes du fichier contiennent du texte qui").arg(changes.linesLosingText);
-    showMessage(CommonDialog::MessageKind::Warning,
-                count + QStringLiteral(" ne sera pas lu ni enregistré : un enregistrement le perdra.\r\n")
-                    + firstLines(lines, changes.linesLosingText - lines.size()));
+    m_tree->replaceTable(std::move(table));
+    m_header->showHeader(m_table.header);
+    m_onDisk = {m_table.path, stamp};
+    m_undo->clear();
+    setWindowModified(false);
+    showFileInStatusBar();
+    pathChanged();
 }
 
 bool Form1::saveCommand()
@@ -430,9 +271,7 @@ bool Form1::saveasCommand()
         return false;
     // The dialog asked about the name it was given; one that the suffix changed is asked about here.
     const QString path = withIniSuffix(chosen);
-    if (path != chosen && QFileInfo::exists(path)
-        && !m_dialogs.askGoOn(this, programName,
-                              QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?").arg(path)))
+    if (path != chosen && QFileInfo::exists(path) && !m_messages.mayReplaceExisting(path))
         return false;
     const QString previous = m_table.path;
     m_table.path = path;
@@ -447,23 +286,20 @@ bool Form1::saveasCommand()
 // Writes the table to its path; on failure the file and the document stay as they were.
 bool Form1::writeTable()
 {
-    if (!mayOverwrite() || !headerReadsBack())
+    const bool knownFile = m_onDisk.path == m_table.path;
+    if (!m_messages.maySaveOver(m_table.path, knownFile ? &m_onDisk.stamp : nullptr) || !headerReadsBack())
         return false;
-    const QString lost = unencodableCharacters(m_table);
-    if (!lost.isEmpty()
-        && !m_dialogs.askGoOn(this, programName,
-                              QStringLiteral("Le fichier « %1 » est écrit en Windows-1252, qui ne peut pas contenir "
-                                             "ces caractères : %2\r\nIls seront remplacés par « ? ». Continuer ?")
-                                  .arg(m_table.path, lost)))
+    const ColorFileText text = colorFileText(m_table);
+    if (!text.unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(m_table.path, text.unencodable))
         return false;
     WriteResult result;
     {
         WaitCursor wait;
-        result = writeColorFile(m_table, lost.isEmpty() ? Unencodable::Refuse : Unencodable::Replace);
+        // The user agreed to "?" for what the code page cannot hold, if there was any.
+        result = writeColorFile(m_table.path, text, Unencodable::Replace);
     }
     if (!result.ok) {
-        showMessage(CommonDialog::MessageKind::Critical,
-                    QStringLiteral("Impossible d'enregistrer le fichier « %1 » :\r\n%2").arg(m_table.path, result.error));
+        m_messages.saveFailed(m_table.path, result.error);
         return false;
     }
     m_onDisk = {m_table.path, result.stamp};
@@ -477,41 +313,15 @@ bool Form1::writeTable()
 // "#" in front of them or cancels the save.
 bool Form1::headerReadsBack()
 {
-    QStringList lines = headerLinesNotReadBack(m_table.header);
+    const QStringList lines = headerLinesNotReadBack(m_table.header);
     if (lines.isEmpty())
         return true;
-    for (QString &line : lines)
-        line = QStringLiteral("« %1 »").arg(line);
-    if (!m_dialogs.askGoOn(this, programName,
-                           QStringLiteral("Ces lignes du commentaire ne commencent pas par « # » et ne seraient pas "
-                                          "relues comme commentaire :\r\n%1Mettre « # » devant ces lignes et "
-                                          "enregistrer ?")
-                               .arg(firstLines(lines))))
+    if (!m_messages.mayMarkHeaderLines(lines))
         return false;
     const QString readable = headerReadingBack(m_table.header);
     m_header->showHeader(readable);
-    m_undo->push(new HeaderCommand(*this, m_table.header, readable));
+    m_undo->storeHeader(readable);
     return true;
-}
-
-// Asks before a save overwrites what another program wrote to the file since
-// it was read or saved here, or takes from the file something it had. A file
-// deleted since needs no question.
-bool Form1::mayOverwrite()
-{
-    const DiskFile::Stamp now = DiskFile::stampOf(m_table.path);
-    if (now.exists && m_onDisk.path == m_table.path && now != m_onDisk.stamp
-        && !m_dialogs.askGoOn(this, programName,
-                              QStringLiteral("Le fichier « %1 » a été modifié par un autre programme depuis qu'il a "
-                                             "été ouvert ou enregistré ici.\r\nL'enregistrer écrasera ces "
-                                             "modifications. Continuer ?")
-                                  .arg(m_table.path)))
-        return false;
-    const QString losses = DiskFile::saveLosses(m_table.path);
-    return losses.isEmpty()
-        || m_dialogs.askGoOn(this, programName,
-                             QStringLiteral("En enregistrant le fichier « %1 », %2.\r\nContinuer ?")
-                                 .arg(m_table.path, losses));
 }
 
 // True when the action that would drop unsaved changes may go on: there are
@@ -520,18 +330,10 @@ bool Form1::maybeSave()
 {
     if (!isWindowModified())
         return true;
-    const auto choice = m_dialogs.askSave(
-        this, programName,
-        QStringLiteral("Les modifications de « %1 » n'ont pas été enregistrées.\r\nVoulez-vous les enregistrer ?")
-            .arg(documentName()));
+    const auto choice = m_messages.askSaveChanges(m_table.path);
     if (choice == CommonDialog::SaveChoice::Save)
         return saveCommand();
     return choice == CommonDialog::SaveChoice::Discard;
-}
-
-QString Form1::documentName() const
-{
-    return m_table.path.isEmpty() ? QStringLiteral("sans titre") : m_table.path;
 }
 
 void Form1::showFileInStatusBar()
@@ -547,83 +349,13 @@ void Form1::pathChanged()
     m_saveas->setEnabled(hasPath);
 }
 
-void Form1::showMessage(CommonDialog::MessageKind kind, const QString &text, const QString &details)
-{
-    m_dialogs.message(this, kind, programName, text, details);
-}
-
 // ---- Colour editing --------------------------------------------------------
 
 // Selecting shows the entry's values and stores nothing.
-void Form1::SelectEntry(const QModelIndex &index)
+void Form1::SelectEntry(int n)
 {
-    const int n = m_model->entryNumber(index);
-    if (n < 0)
-        return;
     m_table.currentEntry = n;
     m_colorFrame->showEntry(m_table, n);
-}
-
-// Stores the user's texts at the current entry, as one step to undo; when
-// there is no such entry they only drive the preview.
-void Form1::storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit)
-{
-    const int n = m_table.currentEntry;
-    if (n >= m_table.valueCount(ValueList::Rouge))
-        return;
-    QList<ValueEdit> before;
-    bool changes = false;
-    for (const ValueEdit &edit : edits) {
-        before.append({edit.list, m_table.value(edit.list, n)});
-        changes |= before.last().text != edit.text;
-    }
-    if (changes)
-        m_undo->push(new ValuesCommand(*this, n, before, edits, continuesLastEdit));
-}
-
-void Form1::headerChange()
-{
-    const QString header = m_header->header();
-    if (header != m_table.header)
-        m_undo->push(new HeaderCommand(*this, m_table.header, header));
-}
-
-void Form1::setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show)
-{
-    for (const ValueEdit &value : values)
-        m_table.setValue(value.list, entryNumber, value.text);
-    m_model->entryValuesChanged(entryNumber);
-    if (!show)
-        return;
-    // The entry comes into sight, selected, with what came back.
-    const QModelIndex entry = m_model->indexOfEntry(entryNumber);
-    m_treeView->setCurrentIndex(entry);
-    m_treeView->scrollTo(entry);
-    SelectEntry(entry);
-}
-
-void Form1::setHeader(const QString &header, bool show)
-{
-    m_table.header = header;
-    if (show)
-        m_header->showHeader(header);
-}
-
-// An entry's menu offers its colour as "#RRGGBB" for other programs.
-void Form1::showEntryMenu(const QPoint &position)
-{
-    const int n = m_model->entryNumber(m_treeView->indexAt(position));
-    if (n < 0)
-        return;
-    using ColorValues::component;
-    const QString hex = ColorValues::hexText(ColorValues::packColor(component(m_table.valueView(ValueList::Rouge, n)),
-                                                                    component(m_table.valueView(ValueList::Vert, n)),
-                                                                    component(m_table.valueView(ValueList::Bleu, n))));
-    QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
-    copy->setObjectName(QStringLiteral("copyHex"));
-    connect(copy, &QAction::triggered, this, [hex] { QGuiApplication::clipboard()->setText(hex); });
-    menu.exec(m_treeView->viewport()->mapToGlobal(position));
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

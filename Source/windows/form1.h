@@ -3,27 +3,23 @@
 #include "colortable.h"
 #include "dialogs.h"
 #include "diskfile.h"
+#include "filemessages.h"
 #include "undocommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 class ColorFrame;
-class ColorTableModel;
 class ElidedPanel;
 class Form7;
 class HeaderFrame;
-class QUndoStack;
-struct SaveChanges;
+class TreeFrame;
 class QAction;
-class QLabel;
-class QModelIndex;
-class QTreeView;
 
 // The main window: the colour table in a tree, its comment header, the colour
 // of the current entry in four sliders and fields over a preview, the palettes,
 // the menus and the status bar.
-class Form1 : public QMainWindow, private EditableDocument
+class Form1 : public QMainWindow
 {
     Q_OBJECT
 
@@ -42,21 +38,19 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Opens a dropped colour file; a picture dropped on Picture1 becomes the sample.
-    void takeDrop(QDropEvent *event, bool onPicture1);
+    // Colour files dropped anywhere open; a picture dropped on Picture1 becomes the sample.
+    void openDropped(const QString &path);
 
     void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildClientArea();
     void buildTreeFrame(QWidget *client);
     void buildCommentFrame(QWidget *client);
     void buildColorFrame(QWidget *client);
     void buildPaletteFrame(QWidget *client);
-    void buildStatusBar();
-    void fitWindowSize();
     void setTabOrderByLayout();
 
     // File commands.
@@ -65,28 +59,19 @@ private:
     bool saveasCommand();
     bool writeTable();
     bool headerReadsBack();
-    void showDuplicates(const QString &duplicates);
-    void tellSaveChanges(const SaveChanges &changes);
-    bool mayOverwrite();
+    void showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp);
     bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
-    QString documentName() const;
 
     // Colour editing.
-    void SelectEntry(const QModelIndex &index);
-    void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
-    void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
-    void setHeader(const QString &header, bool show) override;
-    void headerChange();
-    void showEntryMenu(const QPoint &position);
+    void SelectEntry(int entryNumber);
 
     void winCommand();
     void aboutCommand();
 
-    void showMessage(CommonDialog::MessageKind kind, const QString &text, const QString &details = QString());
-
     CommonDialog &m_dialogs;
+    FileMessages m_messages;
     ColorTable m_table;
     // The file as this window last read or wrote it, to tell changes made by another program.
     struct
@@ -94,16 +79,18 @@ private:
         QString path;
         DiskFile::Stamp stamp;
     } m_onDisk;
-    ColorTableModel *m_model = nullptr;
-    QUndoStack *m_undo = nullptr;
+    DocumentHistory *m_undo = nullptr;  // the Édition menu's undo and redo
     bool m_centred = false;
 
-    QAction *m_save = nullptr;
-    QAction *m_saveas = nullptr;
+    QAction *m_save = nullptr;    // "save", enabled while the document has a path
+    QAction *m_saveas = nullptr;  // "saveas", likewise
 
-    QTreeView *m_treeView = nullptr;
-    HeaderFrame *m_header = nullptr;
-    ColorFrame *m_colorFrame = nullptr;
-    ElidedPanel *m_fileStatus = nullptr;
-    QPointer<Form7> m_about;  // while the About box is open
+    // The frames, from top left to bottom; the palettes' Frame4 (Picture2,
+    // Picture3) is wired once and needs no member.
+    TreeFrame *m_tree = nullptr;          // Frame1: TreeView1, the sections and entries
+    HeaderFrame *m_header = nullptr;      // Frame3: Text5, the comment header
+    ColorFrame *m_colorFrame = nullptr;   // Frame2: Picture1 under the preview tra; Label1-Label4,
+                                          // Text1-Text4 and Slider1-Slider4 for red, green, blue, alpha
+    ElidedPanel *m_fileStatus = nullptr;  // Bar's second panel: "Fichier: " and the path
+    QPointer<Form7> m_about;              // while the About box is open
 };

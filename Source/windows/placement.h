@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QLayout>
 #include <QRect>
+#include <QScreen>
 
 // The windows lay out their controls in twips, 15 to a logical pixel.
 
@@ -31,4 +33,23 @@ inline QLabel *addLabel(QWidget *parent, const char *name, const QString &text, 
     label->move(px(left), px(top));
     label->adjustSize();
     return label;
+}
+
+// Gives a window the outer size in twips, caption and borders included, that
+// its controls were laid out for on one particular desktop: the window keeps it
+// where this desktop's decorations leave room for its contents, and grows just
+// enough where they do not.
+inline void fitOuterSize(QWidget *window, int width, int height)
+{
+    const QSize decorations = window->frameGeometry().size() - window->geometry().size();
+    const QSize needed = window->layout()->totalSizeHint();
+    window->setFixedSize(needed.expandedTo(QSize(px(width), px(height)) - decorations));
+}
+
+// Centres a window, its frame included, on its screen.
+inline void centreOnScreen(QWidget *window)
+{
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(window->screen()->availableGeometry().center());
+    window->move(frame.topLeft());
 }

@@ -1,5 +1,7 @@
 #include "undocommands.h"
 
+#include "colortable.h"
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -88,4 +90,43 @@ bool HeaderCommand::mergeWith(const QUndoCommand *other)
 {
     m_after = static_cast<const HeaderCommand *>(other)->m_after;
     return true;
+}
+
+DocumentHistory::DocumentHistory(ColorTable &table, QObject *parent) : QUndoStack(parent), m_table(table) {}
+
+void DocumentHistory::storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit)
+{
+    const int n = m_table.currentEntry;
+    if (n >= m_table.valueCount(ValueList::Rouge))
+        return;
+    QList<ValueEdit> before;
+    bool changes = false;
+    for (const ValueEdit &edit : edits) {
+        before.append({edit.list, m_table.value(edit.list, n)});
+        changes |= before.last().text != edit.text;
+    }
+    if (changes)
+        push(new ValuesCommand(*this, n, before, edits, continuesLastEdit));
+}
+
+void DocumentHistory::storeHeader(const QString &header)
+{
+    if (header != m_table.header)
+        push(new HeaderCommand(*this, m_table.header, header));
+}
+
+void DocumentHistory::setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show)
+{
+    for (const ValueEdit &value : values)
+        m_table.setValue(value.list, entryNumber, value.text);
+    emit entryValuesChanged(entryNumber);
+    if (show)
+        emit entryRestored(entryNumber);
+}
+
+void DocumentHistory::setHeader(const QString &header, bool show)
+{
+    m_table.header = header;
+    if (show)
+        emit headerRestored(header);
 }

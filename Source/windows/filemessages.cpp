@@ -1,0 +1,135 @@
+#include "filemessages.h"
+
+#include "colorreader.h"
+#include "statuspanels.h"
+
+#include <QLocale>
+
+namespace {
+
+// Lists in messages show this many lines, so that the box fits the screen.
+constexpr qsizetype shownListLines = 10;
+
+const QString programName = QStringLiteral("Kelvra Color");
+const QString lineEnd = QStringLiteral("\r\n");
+
+// The first lines of a list, then how many more there are (more counts lines
+// not even in the list); each line ends in CR LF.
+QString firstLines(const QStringList &lines, qsizetype more = 0)
+{
+    QString text;
+    for (const QString &line : lines.first(qMin(lines.size(), shownListLines)))
+        text += line + lineEnd;
+    more += qMax<qsizetype>(0, lines.size() - shownListLines);
+    if (more > 0)
+        text += QStringLiteral("… et %1 de plus\r\n").arg(QLocale(QLocale::French).toString(more));
+    return text;
+}
+
+}  // namespace
+
+
+FileMessages::FileMessages(CommonDialog &dialogs, QWidget *window) : m_dialogs(dialogs), m_window(window) {}
+
+void FileMessages::openFailed(const QString &path, const QString &reason)
+{
+    show(CommonDialog::MessageKind::Critical,
+         QStringLiteral("Impossible d'ouvrir le fichier « %1 » :\r\n%2").arg(path, reason));
+}
+
+void FileMessages::showDuplicates(const QString &duplicates)
+{
+    const QStringList headers = duplicates.split(lineEnd, Qt::SkipEmptyParts);
+    const QString text = QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + firstLines(headers);
+    show(CommonDialog::MessageKind::Information, text, headers.size() > shownListLines ? duplicates : QString());
+}
+
+void FileMessages::tellSaveChanges(const SaveChanges &changes, ElidedPanel *filePanel)
+{
+    if (changes.linesLosingText > 0)
+        tellLostText(changes);
+    else if (changes.rewritten)
+        filePanel->setWholeText(filePanel->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
+}
+
+void FileMessages::tellLostText(const SaveChanges &changes)
+{
+    QStringList lines;
+    for (const SaveChanges::Line &line : changes.firstLinesLosingText)
+        lines << QStringLiteral("ligne %1 : %2").arg(QString::number(line.number), line.text);
+    const QString count = changes.linesLosingText == 1
+        ? QStringLiteral("Une ligne du fichier contient du texte qui")
+        : QStringLiteral("%1 lignes du fichier contiennent du texte qui").arg(changes.linesLosingText);
+    show(CommonDialog::MessageKind::Warning,
+         count + QStringLiteral(" ne sera pas lu ni enregistré : un enregistrement le perdra.\r\n")
+             + firstLines(lines, changes.linesLosingText - lines.size()));
+}
+
+bool FileMessages::mayReplaceExisting(const QString &path)
+{
+    return mayGoOn(QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?").arg(path));
+}
+
+bool FileMessages::maySaveOver(const QString &path, const DiskFile::Stamp *known)
+{
+    const DiskFile::Stamp now = DiskFile::stampOf(path);
+    if (now.exists && known && now != *known && !mayOverwriteChanges(path))
+        return false;
+    const QString losses = DiskFile::saveLosses(path);
+    return losses.isEmpty() || mayLose(path, losses);
+}
+
+bool FileMessages::mayOverwriteChanges(const QString &path)
+{
+    return mayGoOn(QStringLiteral("Le fichier « %1 » a été modifié par un autre programme depuis qu'il a "
+                                  "été ouvert ou enregistré ici.\r\nL'enregistrer écrasera ces "
+                                  "modifications. Continuer ?")
+                       .arg(path));
+}
+
+bool FileMessages::mayLose(const QString &path, const QString &losses)
+{
+    return mayGoOn(QStringLiteral("En enregistrant le fichier « %1 », %2.\r\nContinuer ?").arg(path, losses));
+}
+
+bool FileMessages::mayReplaceUnencodable(const QString &path, const QString &characters)
+{
+    return mayGoOn(QStringLiteral("Le fichier « %1 » est écrit en Windows-1252, qui ne peut pas contenir "
+                                  "ces caractères : %2\r\nIls seront remplacés par « ? ». Continuer ?")
+                       .arg(path, characters));
+}
+
+bool FileMessages::mayMarkHeaderLines(QStringList lines)
+{
+    for (QString &line : lines)
+        line = QStringLiteral("« %1 »").arg(line);
+    return mayGoOn(QStringLiteral("Ces lignes du commentaire ne commencent pas par « # » et ne seraient pas "
+                                  "relues comme commentaire :\r\n%1Mettre « # » devant ces lignes et "
+                                  "enregistrer ?")
+                       .arg(firstLines(lines)));
+}
+
+void FileMessages::saveFailed(const QString &path, const QString &reason)
+{
+    show(CommonDialog::MessageKind::Critical,
+         QStringLiteral("Impossible d'enregistrer le fichier « %1 » :\r\n%2").arg(path, reason));
+}
+
+CommonDialog::SaveChoice FileMessages::askSaveChanges(const QString &path)
+{
+    const QString name = path.isEmpty() ? QStringLiteral("sans titre") : path;
+    return m_dialogs.askSave(
+        m_window, programName,
+        QStringLiteral("Les modifications de « %1 » n'ont pas été enregistrées.\r\nVoulez-vous les enregistrer ?")
+            .arg(name));
+}
+
+bool FileMessages::mayGoOn(const QString &question)
+{
+    return m_dialogs.askGoOn(m_window, programName, question);
+}
+
+void FileMessages::show(CommonDialog::MessageKind kind, const QString &text, const QString &details)
+{
+    m_dialogs.message(m_window, kind, programName, text, details);
+}

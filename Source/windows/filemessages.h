@@ -1,0 +1,53 @@
+#pragma once
+
+#include "dialogs.h"
+#include "diskfile.h"
+
+#include <QStringList>
+
+class ElidedPanel;
+class QWidget;
+struct SaveChanges;
+
+// The file commands' questions and messages, in French, shown over the main
+// window with the program's name as their title. Each may...() question is
+// true when the user lets the command go on.
+class FileMessages
+{
+public:
+    // The dialogs and the window must outlive the messages.
+    FileMessages(CommonDialog &dialogs, QWidget *window);
+
+    void openFailed(const QString &path, const QString &reason);
+    // The first repeated section headers, and all of them in the box's details.
+    void showDuplicates(const QString &duplicates);
+    // What a save of a file just opened would change: text it would lose is
+    // told in a message; a file that it would only lay out in this program's
+    // way is noted in the status bar's file panel.
+    void tellSaveChanges(const SaveChanges &changes, ElidedPanel *filePanel);
+
+    // Another file, named by the suffix added to the name the user typed.
+    bool mayReplaceExisting(const QString &path);
+    // Asks before a save to path overwrites what another program wrote to the
+    // file since this window last read or wrote it (known: its stamp then;
+    // null when that was another file), or takes from the file something it
+    // had (see DiskFile::saveLosses). A file deleted since needs no question.
+    bool maySaveOver(const QString &path, const DiskFile::Stamp *known);
+    bool mayReplaceUnencodable(const QString &path, const QString &characters);
+    // Header lines that would not read back as comments get a "#" in front.
+    bool mayMarkHeaderLines(QStringList lines);
+    void saveFailed(const QString &path, const QString &reason);
+
+    // Before unsaved changes of the document at path (none yet: empty) would be dropped.
+    CommonDialog::SaveChoice askSaveChanges(const QString &path);
+
+private:
+    void tellLostText(const SaveChanges &changes);
+    bool mayOverwriteChanges(const QString &path);
+    bool mayLose(const QString &path, const QString &losses);
+    bool mayGoOn(const QString &question);
+    void show(CommonDialog::MessageKind kind, const QString &text, const QString &details = QString());
+
+    CommonDialog &m_dialogs;
+    QWidget *m_window;
+};
