@@ -213,6 +213,24 @@ private slots:
         QCOMPARE(colorFileBytes(table), text.bytes);
     }
 
+    // In pieces the text is the same bytes, however many pieces it takes.
+    void piecesMakeTheWholeText()
+    {
+        QByteArray file = "# en-t\xEAte\r\n\r\n[A]\r\n";
+        for (int n = 0; n < 60000; ++n)
+            file += "Entr\xE9" "e" + QByteArray::number(n) + "=" + QByteArray::number(n % 256) + ", x, 3, \r\n";
+        ColorTable table;
+        readColorText(file, table);
+        QByteArray joined;
+        int pieces = 0;
+        colorFilePieces(table, [&](QByteArrayView piece) {
+            joined += piece;
+            ++pieces;
+        });
+        QVERIFY2(pieces > 1, "the text fits one piece: the test needs a larger table");
+        QCOMPARE(joined, colorFileBytes(table));
+    }
+
     // A save stores the text it was given, built once before the question
     // about "?": the table is not read again on the way to the disk.
     void storesTheTextItWasGiven_data()

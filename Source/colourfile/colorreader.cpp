@@ -101,14 +101,15 @@ public:
     QString duplicates() const { return m_duplicates; }
 
     // Call after finish(). The bytes a save would write are compared with the
-    // file's by their hash, so that the file need not be kept or read again.
+    // file's by their hash, so that neither the file nor the save need be held
+    // whole or the file read again.
     SaveChanges changes()
     {
         if (m_changes.linesLosingText > 0) {
             m_changes.rewritten = true;
         } else {
             StreamHash saved;
-            saved.add(colorFileBytes(m_table));
+            colorFilePieces(m_table, [&saved](QByteArrayView piece) { saved.add(piece); });
             m_changes.rewritten = saved.result() != m_hash.result();
         }
         return m_changes;

@@ -33,6 +33,16 @@ class FileText
 {
 public:
     explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
+    // The text is handed on in pieces, so that it never stands whole in memory.
+    explicit FileText(FilePieces pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces)) {}
+
+    // Hands on what is left of the text in pieces.
+    void finish()
+    {
+        if (m_pieces && m_size > 0)
+            m_pieces(QByteArrayView(m_bytes).first(m_size));
+        m_size = 0;
+    }
 
     void text(QStringView s)
     {
@@ -116,9 +126,12 @@ private:
     }
 
     // Where the next n bytes go; the buffer grows by doubling, and its size is
-    // only cut to what was written at the end.
+    // only cut to what was written at the end. In pieces, a full buffer is handed
+    // on and used again.
     char *room(qsizetype n)
     {
+        if (m_pieces && m_size > 0 && m_size + n > m_bytes.size())
+            finish();
         if (m_size + n > m_bytes.size())
             m_bytes.resize(qMax(2 * m_bytes.size(), m_size + n));
         char *at = m_bytes.data() + m_size;
@@ -126,9 +139,12 @@ private:
         return at;
     }
 
+    static constexpr qsizetype pieceSize = 1 << 20;
+
     QByteArray m_bytes;
     qsizetype m_size = 0;
     QString m_unencodable;
+    FilePieces m_pieces;
 };
 
 void appendSectionHeader(FileText &out, QByteArrayView name)
@@ -152,9 +168,8 @@ void appendEntry(FileText &out, const ColorTable &table, int position)
     out.raw("\r\n");
 }
 
-FileText fileText(const ColorTable &table)
+void build(FileText &out, const ColorTable &table)
 {
-    FileText out(table.header.size() + 2 + qsizetype(table.nodeCount()) * 40);
     out.text(table.header);
     out.raw("\r\n");
     int writtenSection = -1;
@@ -173,6 +188,12 @@ FileText fileText(const ColorTable &table)
         }
         appendEntry(out, table, i);
     }
+}
+
+FileText fileText(const ColorTable &table)
+{
+    FileText out(table.header.size() + 2 + qsizetype(table.nodeCount()) * 40);
+    build(out, table);
     return out;
 }
 
@@ -197,6 +218,13 @@ ColorFileText colorFileText(const ColorTable &table)
 QByteArray colorFileBytes(const ColorTable &table)
 {
     return fileText(table).take();
+}
+
+void colorFilePieces(const ColorTable &table, const FilePieces &pieces)
+{
+    FileText out(pieces);
+    build(out, table);
+    out.finish();
 }
 
 WriteResult writeColorFile(const QString &path, const ColorFileText &text, Unencodable policy)

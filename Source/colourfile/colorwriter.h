@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Whether text, stored as item n of list, comes back from a save and a reading
 // as the same text in the same place: it reads back whole as its field, and all
 // its characters are in the code page. Red shares its field with the entry's name.
@@ -25,6 +27,11 @@ ColorFileText colorFileText(const ColorTable &table);
 
 // Its bytes alone.
 QByteArray colorFileBytes(const ColorTable &table);
+
+// Its bytes handed on in pieces of about a megabyte, for a pass over them that
+// need not hold them whole.
+using FilePieces = std::function<void(QByteArrayView)>;
+void colorFilePieces(const ColorTable &table, const FilePieces &pieces);
 
 enum class Unencodable { Refuse, Replace };
 
