@@ -43,6 +43,21 @@ protected:
     std::unique_ptr<Form1> form;
     std::unique_ptr<QTemporaryDir> dir;  // for the files a test opens and saves
 
+    // A new main window, shown, and an empty folder for the files a test opens and saves.
+    void showNewWindow()
+    {
+        dialogs = ScriptedDialogs();
+        dir = std::make_unique<QTemporaryDir>();
+        form = std::make_unique<Form1>(dialogs);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void closeWindow()
+    {
+        form.reset();
+        dir.reset();
+    }
+
     template<typename T>
     T *child(const char *name) const
     {

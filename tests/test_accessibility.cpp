@@ -25,7 +25,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
-    void cleanup() { form.reset(); }
+    void cleanup() { closeWindow(); }
 
     void controlsHaveFrenchNames_data()
     {

@@ -58,17 +58,12 @@ class TestForm1 : public Form1Fixture
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        dir = std::make_unique<QTemporaryDir>();
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showNewWindow();
     }
 
     void cleanup()
     {
-        form.reset();
-        dir.reset();
+        closeWindow();
         QVERIFY(!QApplication::overrideCursor());
     }
 

@@ -87,18 +87,10 @@ class TestForm1Files : public Form1Fixture
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        dir = std::make_unique<QTemporaryDir>();
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showNewWindow();
     }
 
-    void cleanup()
-    {
-        form.reset();
-        dir.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void saveAsOntoAnExistingFileAsks_data()
     {

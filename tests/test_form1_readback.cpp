@@ -27,18 +27,10 @@ class TestForm1ReadBack : public Form1Fixture
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        dir = std::make_unique<QTemporaryDir>();
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showNewWindow();
     }
 
-    void cleanup()
-    {
-        form.reset();
-        dir.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     // Typed key by key: a keystroke that would make the text unstorable is
     // refused, and what the field keeps comes back after a save and an open.

@@ -58,10 +58,7 @@ class TestPickers : public Form1Fixture
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showNewWindow();
         QVERIFY(form->openFile(QStringLiteral(KELVRA_FIXTURES "/editor-two-sections.ini")));
         clickEntry(0);  // 10, 20, 30, alpha 40
         QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));

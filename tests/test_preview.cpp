@@ -46,12 +46,10 @@ class TestPreview : public Form1Fixture
 private slots:
     void init()
     {
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showNewWindow();
     }
 
-    void cleanup() { form.reset(); }
+    void cleanup() { closeWindow(); }
 
     void startsBlackAndOpaqueOnPicture1()
     {

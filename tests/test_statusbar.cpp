@@ -17,13 +17,10 @@ class TestStatusBar : public Form1Fixture
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showNewWindow();
     }
 
-    void cleanup() { form.reset(); }
+    void cleanup() { closeWindow(); }
 
     // A path too long for the panel is cut in the middle: its file name stays
     // in sight, the whole path is in the tooltip and the window keeps its size.

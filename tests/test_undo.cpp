@@ -46,21 +46,13 @@ class TestUndo : public Form1Fixture
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        dir = std::make_unique<QTemporaryDir>();
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        showNewWindow();
         openThroughMenu(copyFixture(QStringLiteral("editor-two-sections.ini")));
         clickEntry(0);
         QVERIFY(!action("undo")->isEnabled());
     }
 
-    void cleanup()
-    {
-        form.reset();
-        dir.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void editMenuStandsBetweenFileAndPalette()
     {
