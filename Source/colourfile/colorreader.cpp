@@ -92,6 +92,7 @@ public:
     void fields(QByteArrayView bytes)
     {
         m_hash.add(bytes);
+        m_pieceHoldsNul = bytes.contains('\0');
         FieldReader reader(withoutByteOrderMark(bytes));
         while (!reader.atEnd())
             nextField(reader);
@@ -134,7 +135,7 @@ private:
         if (reader.skippedText())
             losesText(reader);
         // NUL is no text: a field holding one reads as an empty field, and its line is reported.
-        if (f.contains('\0')) {
+        if (m_pieceHoldsNul && f.contains('\0')) {
             losesText(reader);
             f = QByteArrayView();
             commentLine = false;
@@ -231,6 +232,7 @@ private:
 
     StreamHash m_hash;  // of the bytes read, to tell whether a save writes them back
     bool m_started = false;
+    bool m_pieceHoldsNul = false;  // so that fields are searched for NUL only where one is
     qint64 m_line = 0;
     bool m_lineLosesText = false;
     SaveChanges m_changes;

@@ -158,9 +158,8 @@ void ColorTable::addChild(Section &section, int position)
 
 ColorTable::Node ColorTable::node(int position) const
 {
-    const StoredNode &stored = m_nodes[size_t(position)];
-    const int number = std::max(stored.number, -1);
-    return {number, stored.parent, siblingsUnder(stored.parent).rowOf(position)};
+    const int parent = parentAt(position);
+    return {entryNumberAt(position), parent, siblingsUnder(parent).rowOf(position)};
 }
 
 QString ColorTable::key(int position) const

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
     // Nodes, by position from 0 in the order of adding.
     int nodeCount() const { return int(m_nodes.size()); }
     Node node(int position) const;
+    // Its entry number (-1 for a section) and its section's position (-1 for
+    // none), without working out its row: for walks over every node.
+    int entryNumberAt(int position) const { return std::max(m_nodes[size_t(position)].number, -1); }
+    int parentAt(int position) const { return m_nodes[size_t(position)].parent; }
     QString key(int position) const;
     // Section: its header, brackets included; entry: its name.
     QString text(int position) const;

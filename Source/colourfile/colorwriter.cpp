@@ -85,6 +85,17 @@ public:
     }
 
     // "name=red" is one field. Names are written as read.
+    // With a red of "0" to "255", only the name can ask for quotes.
+    void entryField(QByteArrayView name, int plainRed)
+    {
+        const bool quoted = FieldRules::hasComma(name) || FieldRules::startNeedsQuotes(name);
+        quote(quoted);
+        raw(name);
+        raw("=");
+        number(plainRed);
+        quote(quoted);
+    }
+
     void entryField(QByteArrayView name, QStringView red)
     {
         using namespace FieldRules;
@@ -154,10 +165,12 @@ void appendSectionHeader(FileText &out, QByteArrayView name)
     out.raw("\r\n");
 }
 
-void appendEntry(FileText &out, const ColorTable &table, int position)
+void appendEntry(FileText &out, const ColorTable &table, int position, int n)
 {
-    const int n = table.node(position).entryNumber;
-    out.entryField(table.textBytes(position), table.valueView(ValueList::Rouge, n));
+    if (const int red = table.plainNumber(ValueList::Rouge, n); red >= 0)
+        out.entryField(table.textBytes(position), red);
+    else
+        out.entryField(table.textBytes(position), table.valueView(ValueList::Rouge, n));
     for (ValueList list : valuesAfterRed) {
         out.raw(", ");
         if (const int plain = table.plainNumber(list, n); plain >= 0)
@@ -174,19 +187,19 @@ void build(FileText &out, const ColorTable &table)
     out.raw("\r\n");
     int writtenSection = -1;
     for (int i = 0; i < table.nodeCount(); ++i) {
-        const ColorTable::Node &node = table.node(i);
-        if (!node.isEntry()) {
+        const int n = table.entryNumberAt(i);
+        if (n < 0) {
             appendSectionHeader(out, table.textBytes(i));
             writtenSection = i;
             continue;
         }
         // An entry read after a repeated header belongs to the first section of
         // that name: it is written under that header again, never under another section.
-        if (node.parent >= 0 && node.parent != writtenSection) {
-            appendSectionHeader(out, table.textBytes(node.parent));
-            writtenSection = node.parent;
+        if (const int section = table.parentAt(i); section >= 0 && section != writtenSection) {
+            appendSectionHeader(out, table.textBytes(section));
+            writtenSection = section;
         }
-        appendEntry(out, table, i);
+        appendEntry(out, table, i, n);
     }
 }
 
