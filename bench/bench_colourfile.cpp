@@ -184,7 +184,10 @@ SizeFigures measureSize(const QTemporaryDir &dir, int entries, bool withQSetting
     SizeFigures figures;
     figures.entries = entries;
     figures.fileBytes = bytes.size();
-    progress(QStringLiteral("%1 entries: timing, %2 runs (raw read %3)").arg(entries).arg(runsFor(entries)).arg(rawRunsFor(entries)));
+    progress(QStringLiteral("%1 entries: timing, %2 runs (raw read %3)")
+                 .arg(entries)
+                 .arg(runsFor(entries))
+                 .arg(rawRunsFor(entries)));
     figures.raw = spreadOf(rawRunsFor(entries), [&](int) { return timeRawRead(path, entries); });
     figures.read = spreadOf(runsFor(entries), [&](int) { return timeLibraryRead(path, entries); });
     measureWrites(figures, dir, path, bytes);
@@ -196,7 +199,7 @@ SizeFigures measureSize(const QTemporaryDir &dir, int entries, bool withQSetting
 // A field of /proc/meminfo or /proc/self/status, in kilobytes.
 qint64 procKilobytes(const char *file, const char *field)
 {
-    QFile status{QLatin1String(file)};
+    QFile status {QLatin1String(file)};
     if (!status.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read %1").arg(QLatin1String(file)));
     for (const QByteArray &line : status.readAll().split('\n'))
@@ -247,8 +250,7 @@ MemoryFigures measurePeakMemory(const QTemporaryDir &dir, int entries)
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QLatin1String(PeakMemoryOption), warmUpPath, path});
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(PeakMemoryOption), warmUpPath, path});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         fail(QStringLiteral("the memory measurement failed"));
     const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
@@ -270,7 +272,8 @@ double nanosecondsPerEntry(double seconds, int entries)
 // "best/median" in milliseconds.
 QByteArray spreadText(const Spread &spread)
 {
-    return QByteArray::number(milliseconds(spread.best), 'f', 2) + '/' + QByteArray::number(milliseconds(spread.median), 'f', 2);
+    return QByteArray::number(milliseconds(spread.best), 'f', 2) + '/'
+        + QByteArray::number(milliseconds(spread.median), 'f', 2);
 }
 
 void printTable(const std::vector<SizeFigures> &rows)
@@ -332,11 +335,12 @@ int runBenchmark()
     printMemory(largest, memory);
     if (hugeMemory)
         printMemory(rows.back(), *hugeMemory);
-    std::printf("read/qsettings=%.3f read/raw=%.2f write/raw=%.2f scale=%.2f bytes_per_entry=%.0f write/rawwrite=%.2f\n",
-                largest.read.best / largest.qsettings.best, largest.read.best / largest.raw.best,
-                largest.write.best / largest.raw.best,
-                (largest.read.best / largest.entries) / (smallest.read.best / smallest.entries),
-                double(memory.peakAdded) / largest.entries, largest.write.best / largest.rawWrite.best);
+    std::printf(
+        "read/qsettings=%.3f read/raw=%.2f write/raw=%.2f scale=%.2f bytes_per_entry=%.0f write/rawwrite=%.2f\n",
+        largest.read.best / largest.qsettings.best, largest.read.best / largest.raw.best,
+        largest.write.best / largest.raw.best,
+        (largest.read.best / largest.entries) / (smallest.read.best / smallest.entries),
+        double(memory.peakAdded) / largest.entries, largest.write.best / largest.rawWrite.best);
     return 0;
 }
 

@@ -53,8 +53,7 @@ private:
     int m_count = 0;
 };
 
-template<typename Widget>
-Widget *childOf(const QWidget &window, const char *name)
+template <typename Widget> Widget *childOf(const QWidget &window, const char *name)
 {
     auto *child = window.findChild<Widget *>(QLatin1String(name));
     if (!child)
@@ -147,7 +146,7 @@ private:
 
 double processorSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
@@ -180,8 +179,7 @@ struct Turns
 // Best of several runs of two measurements that take turns, so that both meet
 // the allocator, the caches and the machine's other load in the same state
 // (reads back to back, for one, reuse the memory the previous read just freed).
-template<typename First, typename Second>
-Turns bestOfTurns(int runs, First first, Second second)
+template <typename First, typename Second> Turns bestOfTurns(int runs, First first, Second second)
 {
     Turns best;
     for (int run = 0; run < runs; ++run) {
@@ -247,14 +245,14 @@ int runBenchmark()
                 milliseconds(move.first));
     std::printf("%-58s %10.3f ms\n", qPrintable(QStringLiteral("one slider move, %1 entries open").arg(LargeEntries)),
                 milliseconds(move.second));
-    std::printf("%-58s %10.2f ms\n", qPrintable(QStringLiteral("processor time of the idle editor in %1 s")
-                                                    .arg(IdleMilliseconds / 1000)),
+    std::printf("%-58s %10.2f ms\n",
+                qPrintable(QStringLiteral("processor time of the idle editor in %1 s").arg(IdleMilliseconds / 1000)),
                 milliseconds(idleSeconds));
     std::printf("Reading and opening: best of %d runs. A slider move, until the tree has repainted "
                 "its swatch: mean of %d moves, best of %d runs. The two figures of each pair took turns.\n",
                 OpenRuns, Moves, MoveRuns);
-    std::printf("open/read=%.2f edit_scale=%.2f idle_cpu_s=%.4f\n", open.second / open.first,
-                move.second / move.first, idleSeconds);
+    std::printf("open/read=%.2f edit_scale=%.2f idle_cpu_s=%.4f\n", open.second / open.first, move.second / move.first,
+                idleSeconds);
     return 0;
 }
 

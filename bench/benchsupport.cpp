@@ -14,11 +14,11 @@ namespace Bench {
 
 namespace {
 
-constexpr std::array SectionBases = {"Fenetre", "Menu", "Bouton", "Dialogue", "Editeur", "Onglet",
-                                     "Liste", "Toolbar", "Window", "Status", "Arbre", "Barre"};
-constexpr std::array EntryBases = {"TexteSelection", "FondFenetre", "BordureActive", "TexteInactif",
-                                   "FondMenu", "Surbrillance", "TextColor", "Background",
-                                   "Highlight", "Shadow", "Lien", "LienVisite", "Curseur", "Grille"};
+constexpr std::array SectionBases = {"Fenetre", "Menu",    "Bouton", "Dialogue", "Editeur", "Onglet",
+                                     "Liste",   "Toolbar", "Window", "Status",   "Arbre",   "Barre"};
+constexpr std::array EntryBases
+    = {"TexteSelection", "FondFenetre", "BordureActive", "TexteInactif", "FondMenu",   "Surbrillance", "TextColor",
+       "Background",     "Highlight",   "Shadow",        "Lien",         "LienVisite", "Curseur",      "Grille"};
 static_assert(EntryBases.size() >= EntriesPerSection, "entry names must differ within a section");
 
 // From a fixed hash, so that every run sees the same file.
@@ -71,7 +71,8 @@ QByteArray colourFileBytes(int entries)
         const int s = n / EntriesPerSection;
         if (n % EntriesPerSection == 0)
             text += "\r\n[" + sectionName(s).toLatin1() + "]\r\n";
-        text += entryName(s, n % EntriesPerSection).toLatin1() + '=' + valueTexts(n).join(QLatin1String(", ")).toLatin1() + "\r\n";
+        text += entryName(s, n % EntriesPerSection).toLatin1() + '='
+            + valueTexts(n).join(QLatin1String(", ")).toLatin1() + "\r\n";
     }
     return text;
 }

@@ -38,8 +38,11 @@ void checkInvariant(const ColorTable &table, const char *stage)
     const int listLength = table.valueCount(ValueList::Rouge);
     for (ValueList list : valuesAfterRed)
         if (table.valueCount(list) != listLength)
-            violation(stage, QStringLiteral("value lists of different lengths (%1 red, %2 in list %3)")
-                                 .arg(listLength).arg(table.valueCount(list)).arg(int(list)));
+            violation(stage,
+                      QStringLiteral("value lists of different lengths (%1 red, %2 in list %3)")
+                          .arg(listLength)
+                          .arg(table.valueCount(list))
+                          .arg(int(list)));
     std::vector<bool> used(size_t(listLength), false);
     int entries = 0;
     for (int position = 0; position < table.nodeCount(); ++position) {
@@ -48,15 +51,19 @@ void checkInvariant(const ColorTable &table, const char *stage)
             continue;
         const int n = node.entryNumber;
         if (n >= listLength)
-            violation(stage, QStringLiteral("entry %1 (\"%2\") has no values; the lists hold %3")
-                                 .arg(n).arg(table.text(position)).arg(listLength));
+            violation(stage,
+                      QStringLiteral("entry %1 (\"%2\") has no values; the lists hold %3")
+                          .arg(n)
+                          .arg(table.text(position))
+                          .arg(listLength));
         if (used[size_t(n)])
             violation(stage, QStringLiteral("entry number %1 is used twice").arg(n));
         used[size_t(n)] = true;
         ++entries;
     }
     if (entries != listLength)
-        violation(stage, QStringLiteral("%1 entries read but %2 items in each value list").arg(entries).arg(listLength));
+        violation(stage,
+                  QStringLiteral("%1 entries read but %2 items in each value list").arg(entries).arg(listLength));
 }
 
 QString percentEncoded(const QByteArray &bytes)
@@ -71,7 +78,8 @@ QString inputText(QByteArrayView input, qsizetype offset)
     if (input.isEmpty())
         return QString();
     offset %= input.size();
-    const QByteArrayView piece = input.sliced(offset, qMin(input.size() - offset, qsizetype(uchar(input[offset]) % 16)));
+    const QByteArrayView piece
+        = input.sliced(offset, qMin(input.size() - offset, qsizetype(uchar(input[offset]) % 16)));
     return offset % 2 ? QString::fromUtf8(piece) : CodePage::decode(piece);
 }
 
@@ -89,7 +97,8 @@ std::optional<Edit> editValues(QByteArrayView input, ColorTable &table)
     std::optional<Edit> refused;
     const int entries = table.valueCount(ValueList::Rouge);
     for (int i = 0; entries > 0 && i < 32; ++i) {
-        const Edit edit{valueLists[size_t(i) % valueLists.size()], (i * 7) % entries, inputText(input, qsizetype(i) * 131 + input.size() / 3)};
+        const Edit edit {valueLists[size_t(i) % valueLists.size()], (i * 7) % entries,
+                         inputText(input, qsizetype(i) * 131 + input.size() / 3)};
         if (isStorableValue(table, edit.list, edit.entry, edit.text))
             table.setValue(edit.list, edit.entry, edit.text);
         else if (!refused)
@@ -130,11 +139,14 @@ void compareTables(const ColorTable &saved, const ColorTable &read)
         violation(stage, QStringLiteral("%1 nodes came back as %2").arg(saved.nodeCount()).arg(read.nodeCount()));
     for (int i = 0; i < saved.nodeCount(); ++i)
         if (read.key(i) != saved.key(i) || read.text(i) != saved.text(i) || read.node(i).parent != saved.node(i).parent)
-            violation(stage, QStringLiteral("node %1 \"%2\" came back as \"%3\"").arg(i).arg(saved.text(i), read.text(i)));
+            violation(stage,
+                      QStringLiteral("node %1 \"%2\" came back as \"%3\"").arg(i).arg(saved.text(i), read.text(i)));
     for (ValueList list : valueLists)
         if (read.values(list) != saved.values(list))
-            violation(stage, QStringLiteral("list %1 \"%2\" came back as \"%3\"")
-                                 .arg(int(list)).arg(saved.values(list).join(u'|'), read.values(list).join(u'|')));
+            violation(stage,
+                      QStringLiteral("list %1 \"%2\" came back as \"%3\"")
+                          .arg(int(list))
+                          .arg(saved.values(list).join(u'|'), read.values(list).join(u'|')));
 }
 
 // A refused value, stored all the same, does not come back as it was.
@@ -164,9 +176,10 @@ std::vector<qint64> textBytes(QByteArrayView bytes)
 void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteArray &saved, const QString &duplicates)
 {
     if (changes.rewritten == (saved == input))
-        violation("telling what a save changes", QStringLiteral("said %1 for\n%2\nsaved as\n%3")
-                                                     .arg(changes.rewritten ? "rewritten" : "the same")
-                                                     .arg(percentEncoded(input.toByteArray()), percentEncoded(saved)));
+        violation("telling what a save changes",
+                  QStringLiteral("said %1 for\n%2\nsaved as\n%3")
+                      .arg(changes.rewritten ? "rewritten" : "the same")
+                      .arg(percentEncoded(input.toByteArray()), percentEncoded(saved)));
     if (changes.linesLosingText > 0)
         return;
     const QByteArrayView text = input.startsWith("\xEF\xBB\xBF") ? input.sliced(3) : input;
@@ -174,8 +187,10 @@ void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteA
     const std::vector<qint64> told = textBytes(CodePage::encode(duplicates));
     for (int b = 0; b < 256; ++b)
         if (after[size_t(b)] + told[size_t(b)] < before[size_t(b)])
-            violation("telling what a save changes", QStringLiteral("byte %1 lost without a word from\n%2\nsaved as\n%3")
-                                                         .arg(b).arg(percentEncoded(input.toByteArray()), percentEncoded(saved)));
+            violation("telling what a save changes",
+                      QStringLiteral("byte %1 lost without a word from\n%2\nsaved as\n%3")
+                          .arg(b)
+                          .arg(percentEncoded(input.toByteArray()), percentEncoded(saved)));
 }
 
 void checkEditsReadBack(QByteArrayView input, ColorTable &table)
@@ -257,8 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray savedAgain = colorFileBytes(reread);
     if (savedAgain != saved)
-        violation("saving again", QStringLiteral("the bytes changed:\n--- first save\n%1\n--- second save\n%2")
-                                      .arg(percentEncoded(saved), percentEncoded(savedAgain)));
+        violation("saving again",
+                  QStringLiteral("the bytes changed:\n--- first save\n%1\n--- second save\n%2")
+                      .arg(percentEncoded(saved), percentEncoded(savedAgain)));
     checkEditsReadBack(input, table);
 
     checkThroughFiles(input);

@@ -58,8 +58,7 @@ protected:
         dir.reset();
     }
 
-    template<typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *found = form->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -78,10 +77,7 @@ protected:
             values << form->table().value(list, n);
         return values;
     }
-    QModelIndex entryIndex(int n) const
-    {
-        return static_cast<ColorTableModel *>(tree()->model())->indexOfEntry(n);
-    }
+    QModelIndex entryIndex(int n) const { return static_cast<ColorTableModel *>(tree()->model())->indexOfEntry(n); }
     QAction *action(const char *name) const { return child<QAction>(name); }
     QString panel2() const { return child<QLabel>("BarPanel2")->text(); }
     QString copyFixture(const QString &name, const QString &as = {})

@@ -40,7 +40,8 @@ private slots:
         QTest::newRow("header") << QByteArray("Text5") << QStringLiteral("Commentaire");
         QTest::newRow("preview") << QByteArray("tra") << QStringLiteral("Aperçu de la couleur sur l'image d'essai");
         QTest::newRow("sample") << QByteArray("Picture1") << QStringLiteral("Image d'essai");
-        QTest::newRow("first palette") << QByteArray("Picture2") << QStringLiteral("Palette rouge, vert, bleu et blanc");
+        QTest::newRow("first palette") << QByteArray("Picture2")
+                                       << QStringLiteral("Palette rouge, vert, bleu et blanc");
         QTest::newRow("second palette") << QByteArray("Picture3")
                                         << QStringLiteral("Palette cyan, magenta, jaune et blanc");
     }
@@ -60,8 +61,8 @@ private slots:
 
     void tabFollowsTheLayout()
     {
-        const QStringList expected = {"TreeView1", "Text5",   "Text1",   "Slider1", "Text2",    "Slider2",
-                                      "Text3",     "Slider3", "Text4",   "Slider4", "Picture2", "Picture3"};
+        const QStringList expected = {"TreeView1", "Text5",   "Text1", "Slider1", "Text2",    "Slider2",
+                                      "Text3",     "Slider3", "Text4", "Slider4", "Picture2", "Picture3"};
         tree()->setFocus();
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
@@ -103,8 +104,9 @@ private slots:
         QTest::keyClick(child<QWidget>("Picture2"), Qt::Key_Left);
         const auto *palette = child<PalettePicture>("Picture2");
         const QColor expected(palette->picture().pixel(palette->keyPoint()));
-        QCOMPARE(texts().mid(0, 3), QStringList({QString::number(expected.red()), QString::number(expected.green()),
-                                                 QString::number(expected.blue())}));
+        QCOMPARE(texts().mid(0, 3),
+                 QStringList({QString::number(expected.red()), QString::number(expected.green()),
+                              QString::number(expected.blue())}));
     }
 };
 

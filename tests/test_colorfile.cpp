@@ -60,60 +60,91 @@ private slots:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("duplicates");
 
-        QTest::newRow("example file")
-            << defaultHeader + "\r\n\r\n[Couleurs]\r\nTexte=255, 128, 0, 255\r\n"
-            << "[Couleurs] | c 0:Texte=255,128,0,255@[Couleurs]" << QString(defaultHeader) << "";
+        QTest::newRow("example file") << defaultHeader + "\r\n\r\n[Couleurs]\r\nTexte=255, 128, 0, 255\r\n"
+                                      << "[Couleurs] | c 0:Texte=255,128,0,255@[Couleurs]" << QString(defaultHeader)
+                                      << "";
         QTest::newRow("two sections, numbers run on")
             << QByteArray("[A]\r\na=1, 2, 3, 4\r\nb=5, 6, 7, 8\r\n[B]\r\nc=9, 10, 11, 12\r\nd=13, 14, 15, 16\r\n")
             << "[A] | c 0:a=1,2,3,4@[A] | c 1:b=5,6,7,8@[A] | [B] | c 2:c=9,10,11,12@[B] | c 3:d=13,14,15,16@[B]"
-            << "" << "";
-        QTest::newRow("fifth value ignored") << QByteArray("[A]\r\nx=1, 2, 3, 4, 5\r\n")
-                                             << "[A] | c 0:x=1,2,3,4@[A]" << "" << "";
-        QTest::newRow("comments and empty lines on top")
-            << QByteArray("\r\n# un\r\n\r\n#deux\r\n[A]\r\n") << "[A]" << "# un\r\n#deux\r\n" << "";
+            << ""
+            << "";
+        QTest::newRow("fifth value ignored") << QByteArray("[A]\r\nx=1, 2, 3, 4, 5\r\n") << "[A] | c 0:x=1,2,3,4@[A]"
+                                             << ""
+                                             << "";
+        QTest::newRow("comments and empty lines on top") << QByteArray("\r\n# un\r\n\r\n#deux\r\n[A]\r\n") << "[A]"
+                                                         << "# un\r\n#deux\r\n"
+                                                         << "";
         QTest::newRow("comment between entries joins the header")
             << QByteArray("[A]\r\nx=1, 2, 3, 4\r\n# milieu\r\ny=5, 6, 7, 8\r\n")
-            << "[A] | c 0:x=1,2,3,4@[A] | c 1:y=5,6,7,8@[A]" << "# milieu\r\n" << "";
+            << "[A] | c 0:x=1,2,3,4@[A] | c 1:y=5,6,7,8@[A]"
+            << "# milieu\r\n"
+            << "";
         QTest::newRow("repeated section")
             << QByteArray("[A]\r\nx=1, 2, 3, 4\r\n[B]\r\ny=5, 6, 7, 8\r\n[A]\r\nz=9, 9, 9, 9\r\n")
-            << "[A] | c 0:x=1,2,3,4@[A] | [B] | c 1:y=5,6,7,8@[B] | c 2:z=9,9,9,9@[A]" << "" << "[A]\r\n";
+            << "[A] | c 0:x=1,2,3,4@[A] | [B] | c 1:y=5,6,7,8@[B] | c 2:z=9,9,9,9@[A]"
+            << ""
+            << "[A]\r\n";
         QTest::newRow("section without entries leaves no value pending")
-            << QByteArray("\r\n\r\n[A]\r\n\r\n[B]\r\nx=1, 2, 3, 4\r\n") << "[A] | [B] | c 0:x=1,2,3,4@[B]" << "" << "";
+            << QByteArray("\r\n\r\n[A]\r\n\r\n[B]\r\nx=1, 2, 3, 4\r\n") << "[A] | [B] | c 0:x=1,2,3,4@[B]"
+            << ""
+            << "";
         QTest::newRow("missing values held empty, next entry not a value")
-            << QByteArray("[A]\r\nx=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1,2,,@[A] | c 1:y=5,6,7,8@[A]" << "" << "";
+            << QByteArray("[A]\r\nx=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1,2,,@[A] | c 1:y=5,6,7,8@[A]"
+            << ""
+            << "";
         QTest::newRow("section header is never a value")
-            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=5, 6, 7, 8") << "[A] | c 0:x=1,,,@[A] | [B] | c 1:y=5,6,7,8@[B]" << "" << "";
-        QTest::newRow("values lacking at the end") << QByteArray("[A]\r\nx=1, 2")
-                                                   << "[A] | c 0:x=1,2,,@[A]" << "" << "";
-        QTest::newRow("empty value field") << QByteArray("[A]\r\nx=1, , 3, 4\r\n")
-                                           << "[A] | c 0:x=1,,3,4@[A]" << "" << "";
-        QTest::newRow("comment holding = is only a comment")
-            << QByteArray("# a=b\r\n[A]\r\n") << "[A]" << "# a=b\r\n" << "";
-        QTest::newRow("section holding = is only a section") << QByteArray("[a=b]\r\nx=1, 2, 3, 4\r\n")
-                                                             << "[a=b] | c 0:x=1,2,3,4@[a=b]" << "" << "";
+            << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=5, 6, 7, 8") << "[A] | c 0:x=1,,,@[A] | [B] | c 1:y=5,6,7,8@[B]"
+            << ""
+            << "";
+        QTest::newRow("values lacking at the end") << QByteArray("[A]\r\nx=1, 2") << "[A] | c 0:x=1,2,,@[A]"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("empty value field") << QByteArray("[A]\r\nx=1, , 3, 4\r\n") << "[A] | c 0:x=1,,3,4@[A]"
+                                           << ""
+                                           << "";
+        QTest::newRow("comment holding = is only a comment") << QByteArray("# a=b\r\n[A]\r\n") << "[A]"
+                                                             << "# a=b\r\n"
+                                                             << "";
+        QTest::newRow("section holding = is only a section")
+            << QByteArray("[a=b]\r\nx=1, 2, 3, 4\r\n") << "[a=b] | c 0:x=1,2,3,4@[a=b]"
+            << ""
+            << "";
         QTest::newRow("several = split at the first")
-            << QByteArray("[A]\r\nx=1=2, 3, 4, 5\r\n") << "[A] | c 0:x=1=2,3,4,5@[A]" << "" << "";
+            << QByteArray("[A]\r\nx=1=2, 3, 4, 5\r\n") << "[A] | c 0:x=1=2,3,4,5@[A]"
+            << ""
+            << "";
         QTest::newRow("# field on an entry's line is a value")
-            << QByteArray("[A]\r\nx=1, #c, 3, 4, 5\r\n") << "[A] | c 0:x=1,#c,3,4@[A]" << "" << "";
-        QTest::newRow("name with a comma") << QByteArray("[A]\r\nna,me=1, 2, 3, 4\r\n")
-                                           << "[A] | c 0:me=1,2,3,4@[A]" << "" << "";
+            << QByteArray("[A]\r\nx=1, #c, 3, 4, 5\r\n") << "[A] | c 0:x=1,#c,3,4@[A]"
+            << ""
+            << "";
+        QTest::newRow("name with a comma") << QByteArray("[A]\r\nna,me=1, 2, 3, 4\r\n") << "[A] | c 0:me=1,2,3,4@[A]"
+                                           << ""
+                                           << "";
         QTest::newRow("entries before any section are kept")
-            << QByteArray("x=1, 2, 3, 4\r\n[A]\r\ny=5, 6, 7, 8\r\n")
-            << "c 0:x=1,2,3,4@- | [A] | c 1:y=5,6,7,8@[A]" << "" << "";
+            << QByteArray("x=1, 2, 3, 4\r\n[A]\r\ny=5, 6, 7, 8\r\n") << "c 0:x=1,2,3,4@- | [A] | c 1:y=5,6,7,8@[A]"
+            << ""
+            << "";
         QTest::newRow("LF line ends") << QByteArray("#h\n\n[A]\nx=1, 2, 3, 4\n") << "[A] | c 0:x=1,2,3,4@[A]"
-                                      << "#h\r\n" << "";
+                                      << "#h\r\n"
+                                      << "";
         QTest::newRow("CR line ends") << QByteArray("#h\r\r[A]\rx=1, 2, 3, 4\r") << "[A] | c 0:x=1,2,3,4@[A]"
-                                      << "#h\r\n" << "";
-        QTest::newRow("blanks and tabs dropped") << QByteArray("[A]\r\n\tx=1 ,\t2\t, 3 ,4  \r\n")
-                                                 << "[A] | c 0:x=1,2,3,4@[A]" << "" << "";
-        QTest::newRow("quoted comment keeps its quotes")
-            << QByteArray("\"# a, b\"\r\n[A]\r\n") << "[A]" << "\"# a, b\"\r\n" << "";
+                                      << "#h\r\n"
+                                      << "";
+        QTest::newRow("blanks and tabs dropped")
+            << QByteArray("[A]\r\n\tx=1 ,\t2\t, 3 ,4  \r\n") << "[A] | c 0:x=1,2,3,4@[A]"
+            << ""
+            << "";
+        QTest::newRow("quoted comment keeps its quotes") << QByteArray("\"# a, b\"\r\n[A]\r\n") << "[A]"
+                                                         << "\"# a, b\"\r\n"
+                                                         << "";
         QTest::newRow("quoted section name keeps its comma and blanks")
             << QByteArray("\"[Fenetre, principale]\"\r\nx=1, 2, 3, 4\r\n\"[Menu\t\"\r\ny=5, 6, 7, 8\r\n")
-            << "[Fenetre, principale] | c 0:x=1,2,3,4@[Fenetre, principale] | [Menu\t | c 1:y=5,6,7,8@[Menu\t" << ""
+            << "[Fenetre, principale] | c 0:x=1,2,3,4@[Fenetre, principale] | [Menu\t | c 1:y=5,6,7,8@[Menu\t"
+            << ""
             << "";
         QTest::newRow("unclosed quote stops at the line end")
-            << QByteArray("[A]\r\n\"x=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1, 2,,,@[A] | c 1:y=5,6,7,8@[A]" << ""
+            << QByteArray("[A]\r\n\"x=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1, 2,,,@[A] | c 1:y=5,6,7,8@[A]"
+            << ""
             << "";
     }
 
@@ -146,8 +177,10 @@ private slots:
         QTest::newRow("empty sections") << defaultHeader + "\r\n\r\n[A]\r\n\r\n[B]\r\n\r\n[C]\r\nx=1, 2, 3, 0\r\n";
         QTest::newRow("repeated section") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n\r\n[B]\r\ny=5, 6, 7, 8\r\n"
                                                         "\r\n[A]\r\nz=9, 9, 9, 9\r\n");
-        QTest::newRow("entries before any section") << QByteArray("#h\r\n\r\nx=1, 2, 3, 4\r\n\r\n[A]\r\ny=5, 6, 7, 8\r\n");
-        QTest::newRow("odd values") << QByteArray("\r\n\r\n[A]\r\nx= 5, \" 6\", \"7,5\", -1\r\n\" y=1,2\", 00, abc, \r\n");
+        QTest::newRow("entries before any section")
+            << QByteArray("#h\r\n\r\nx=1, 2, 3, 4\r\n\r\n[A]\r\ny=5, 6, 7, 8\r\n");
+        QTest::newRow("odd values") << QByteArray(
+            "\r\n\r\n[A]\r\nx= 5, \" 6\", \"7,5\", -1\r\n\" y=1,2\", 00, abc, \r\n");
         QTest::newRow("no header") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");
     }
 
@@ -164,7 +197,9 @@ private slots:
         table.header.clear();
         table.addSection("[A]");
         table.addEntry("[A]", 0, " nom");
-        for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"}, {ValueList::Vert, "2 "}, {ValueList::Bleu, "3,4"},
+        for (auto [list, text] : {std::pair {ValueList::Rouge, " 1"},
+                                  {ValueList::Vert, "2 "},
+                                  {ValueList::Bleu, "3,4"},
                                   {ValueList::Alpha, "\"5"}})
             table.appendValue(list, text);
         // A text that starts with a quote cannot be stored: the quote is left out.
@@ -198,8 +233,8 @@ private slots:
         const QByteArray bytes = "#" + high + "\r\n\r\n\r\n[" + high + "]\r\n" + high.mid(1) + "=1, 2, 3, 4\r\n";
         ColorTable table;
         QCOMPARE(readBack(bytes, table), bytes);
-        QVERIFY(table.text(1).contains(QChar(0x81)));  // undefined in the code page, kept anyway
-        QVERIFY(table.header.contains(QChar(0x20AC)));      // 0x80 is the euro sign
+        QVERIFY(table.text(1).contains(QChar(0x81)));   // undefined in the code page, kept anyway
+        QVERIFY(table.header.contains(QChar(0x20AC)));  // 0x80 is the euro sign
         QVERIFY(colorFileText(table).unencodable.isEmpty());
     }
 
@@ -209,7 +244,8 @@ private slots:
         table.header = QString::fromUtf8("# Façade € 中文 😀 中\r\n");
         const ColorFileText text = colorFileText(table);
         QCOMPARE(text.unencodable, QString::fromUtf8("中文😀"));
-        QVERIFY(text.bytes.startsWith("# Fa\xe7" "ade \x80 ?? ? ?\r\n"));
+        QVERIFY(text.bytes.startsWith("# Fa\xe7"
+                                      "ade \x80 ?? ? ?\r\n"));
         QCOMPARE(colorFileBytes(table), text.bytes);
     }
 
@@ -218,7 +254,9 @@ private slots:
     {
         QByteArray file = "# en-t\xEAte\r\n\r\n[A]\r\n";
         for (int n = 0; n < 60000; ++n)
-            file += "Entr\xE9" "e" + QByteArray::number(n) + "=" + QByteArray::number(n % 256) + ", x, 3, \r\n";
+            file += "Entr\xE9"
+                    "e"
+                + QByteArray::number(n) + "=" + QByteArray::number(n % 256) + ", x, 3, \r\n";
         ColorTable table;
         readColorText(file, table);
         QByteArray joined;
@@ -365,8 +403,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("header");
-        QTest::newRow("folder missing") << "manque/x.ini" << "#h\r\n";
-        QTest::newRow("path is a folder") << "dossier" << "#h\r\n";
+        QTest::newRow("folder missing") << "manque/x.ini"
+                                        << "#h\r\n";
+        QTest::newRow("path is a folder") << "dossier"
+                                          << "#h\r\n";
         QTest::newRow("text the code page cannot hold") << "vieux.ini" << QString::fromUtf8("# 中\r\n");
     }
 

@@ -55,7 +55,7 @@ ColorTable tableOf(const QByteArray &bytes, const QString &path)
 bool makeSocket(const QString &path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
     const bool made = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
@@ -75,7 +75,7 @@ QString saveUnderSizeLimit(const ColorTable &table, rlim_t limit)
     if (child == 0) {
         ::close(channel[0]);
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{limit, limit};
+        const rlimit small {limit, limit};
         setrlimit(RLIMIT_FSIZE, &small);
         const WriteResult result = writeColorFile(table);
         const QByteArray said = result.ok ? QByteArray("saved") : result.error.toUtf8();
@@ -97,7 +97,8 @@ QString saveUnderSizeLimit(const ColorTable &table, rlim_t limit)
 class SmallDisk
 {
 public:
-    explicit SmallDisk(const QString &at) : m_at(QFile::encodeName(at))
+    explicit SmallDisk(const QString &at)
+        : m_at(QFile::encodeName(at))
     {
         m_mounted = geteuid() == 0 && mount("kelvra-test", m_at.constData(), "tmpfs", 0, "size=64k") == 0;
     }
@@ -115,8 +116,8 @@ public:
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {}
-        while (filler.write("x", 1) == 1) {}
+        while (filler.write(block) == block.size()) { }
+        while (filler.write("x", 1) == 1) { }
         return true;
     }
 
@@ -211,7 +212,9 @@ private slots:
         const QByteArray old = colourFile(600);
         QVERIFY(writeBytes(path, old));
         if (twoNames)
-            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("autre.ini")).constData()), 0);
+            QCOMPARE(
+                ::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("autre.ini")).constData()),
+                0);
 
         const QString said = saveUnderSizeLimit(tableOf(colourFile(textSize), path), 1024);
         QVERIFY2(said.contains(QStringLiteral("Fichier trop volumineux")), qPrintable(said));
@@ -242,7 +245,9 @@ private slots:
         const QByteArray old = colourFile(168);
         QVERIFY(writeBytes(path, old));
         if (twoNames)
-            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("autre.ini")).constData()), 0);
+            QCOMPARE(
+                ::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("autre.ini")).constData()),
+                0);
         QVERIFY(disk.fill());
 
         const WriteResult result = writeColorFile(tableOf(colourFile(textSize), path));
@@ -281,7 +286,8 @@ private slots:
         const QString other = dir.filePath("autre.ini");
         const QByteArray name = QFile::encodeName(target);
         QVERIFY(writeBytes(target, colourFile(300)));
-        const Identity before{owner >= 0 ? uid_t(owner) : geteuid(), owner >= 0 ? gid_t(owner) : getegid(), mode_t(mode)};
+        const Identity before {owner >= 0 ? uid_t(owner) : geteuid(), owner >= 0 ? gid_t(owner) : getegid(),
+                               mode_t(mode)};
         QCOMPARE(::chown(name.constData(), before.owner, before.group), 0);
         QCOMPARE(::chmod(name.constData(), before.mode), 0);
         if (link == "hard")

@@ -56,10 +56,7 @@ class TestForm1 : public Form1Fixture
     }
 
 private slots:
-    void init()
-    {
-        showNewWindow();
-    }
+    void init() { showNewWindow(); }
 
     void cleanup()
     {
@@ -404,7 +401,7 @@ private slots:
         action("saveas")->trigger();
 
         const QString copy = dir->filePath(QStringLiteral("copie.ini"));
-        QCOMPARE(dialogs.presetNames, QStringList{original});
+        QCOMPARE(dialogs.presetNames, QStringList {original});
         QCOMPARE(form->table().path, copy);
         QCOMPARE(panel2(), QStringLiteral("Fichier: ") + copy);
         QVERIFY(readBytes(copy).contains("Fond=77, 20"));
@@ -424,7 +421,7 @@ private slots:
 
         QCOMPARE(form->table().path, path);
         QCOMPARE(readBytes(path), fixtureBytes(twoSections));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{twoSections});
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList {twoSections});
         QVERIFY(form->isWindowModified());
     }
 
@@ -496,7 +493,8 @@ private slots:
         QVERIFY(asked.contains(QStringLiteral("Ω")));
         QVERIFY(!asked.contains(QStringLiteral("€")));
         if (goOn) {
-            QVERIFY(readBytes(path).startsWith("# Fl\xe8" "che ? et ?, mais \x80 passe\r\n"));
+            QVERIFY(readBytes(path).startsWith("# Fl\xe8"
+                                               "che ? et ?, mais \x80 passe\r\n"));
             QVERIFY(!form->isWindowModified());
         } else {
             QCOMPARE(readBytes(path), fixtureBytes(twoSections));

@@ -27,7 +27,10 @@ const QString twoSections = QStringLiteral("editor-two-sections.ini");
 class OtherUser
 {
 public:
-    explicit OtherUser(uid_t user) : m_switched(geteuid() == 0 && seteuid(user) == 0) {}
+    explicit OtherUser(uid_t user)
+        : m_switched(geteuid() == 0 && seteuid(user) == 0)
+    {
+    }
     ~OtherUser()
     {
         if (m_switched && seteuid(0) != 0)
@@ -85,10 +88,7 @@ class TestForm1Files : public Form1Fixture
     bool savedEdit(const QString &path) const { return readBytes(path).contains("Fond=77, 20, 30, 40\r\n"); }
 
 private slots:
-    void init()
-    {
-        showNewWindow();
-    }
+    void init() { showNewWindow(); }
 
     void cleanup() { closeWindow(); }
 
@@ -146,7 +146,8 @@ private slots:
             writeBytes(path, theirs);
         } else if (change == "replaced") {
             writeBytes(path + ".nouveau", theirs);
-            QCOMPARE(::rename(QFile::encodeName(path + ".nouveau").constData(), QFile::encodeName(path).constData()), 0);
+            QCOMPARE(::rename(QFile::encodeName(path + ".nouveau").constData(), QFile::encodeName(path).constData()),
+                     0);
         } else {
             QVERIFY(QFile::remove(path));
         }
@@ -226,7 +227,8 @@ private slots:
         const QString path = openAndEdit();
         const QByteArray name = QFile::encodeName(path);
         QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0777), 0);
-        QCOMPARE(::link(name.constData(), QFile::encodeName(dir->filePath(QStringLiteral("autre.ini"))).constData()), 0);
+        QCOMPARE(::link(name.constData(), QFile::encodeName(dir->filePath(QStringLiteral("autre.ini"))).constData()),
+                 0);
         QCOMPARE(::chmod(name.constData(), 04666), 0);
         dialogs.goOnAnswers << goOn;
         {

@@ -25,10 +25,7 @@ class TestForm1ReadBack : public Form1Fixture
     }
 
 private slots:
-    void init()
-    {
-        showNewWindow();
-    }
+    void init() { showNewWindow(); }
 
     void cleanup() { closeWindow(); }
 
@@ -39,13 +36,16 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        const QStringList whole = {"#FF8000", "#80", "x=1", "a=b", "[1", "12abc", "1 28", "a,b", " 5", "5 ", "5\"",
-                                   "0xFF8000", "&HFF", "\u00e9\u20ac", "300", "12.5", "-5", "010", "abc", ",,"};
+        const QStringList whole
+            = {"#FF8000", "#80",      "x=1",  "a=b",          "[1",  "12abc", "1 28", "a,b", " 5",  "5 ",
+               "5\"",     "0xFF8000", "&HFF", "\u00e9\u20ac", "300", "12.5",  "-5",   "010", "abc", ",,"};
         for (int field = 1; field <= 4; ++field) {
             for (const QString &typed : whole)
                 QTest::addRow("Text%d %s", field, qPrintable(typed)) << field << typed << typed;
-            QTest::addRow("Text%d 1\"2,3", field) << field << "1\"2,3" << "1\"23";
-            QTest::addRow("Text%d a\u03a9b", field) << field << "a\u03a9b" << "ab";
+            QTest::addRow("Text%d 1\"2,3", field) << field << "1\"2,3"
+                                                  << "1\"23";
+            QTest::addRow("Text%d a\u03a9b", field) << field << "a\u03a9b"
+                                                    << "ab";
             // Red stands after "name=" in its field, where a quote may come first.
             QTest::addRow("Text%d \"12", field) << field << "\"12" << (field == 1 ? "\"12" : "12");
             QTest::addRow("Text%d \"a,b\"", field) << field << "\"a,b\"" << (field == 1 ? "\"ab\"" : "a,b");
@@ -78,9 +78,12 @@ private slots:
     {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("storable") << "#FF8000, 1" << "#FF8000, 1";
-        QTest::newRow("quote in a quoted text") << "1\"2,3" << "20";
-        QTest::newRow("line end") << "1\r2" << "20";
+        QTest::newRow("storable") << "#FF8000, 1"
+                                  << "#FF8000, 1";
+        QTest::newRow("quote in a quoted text") << "1\"2,3"
+                                                << "20";
+        QTest::newRow("line end") << "1\r2"
+                                  << "20";
     }
 
     void pasteIsRefusedOrKeptWhole()
@@ -185,12 +188,12 @@ private slots:
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QList<int>>("positions");
-        QTest::newRow("odd values") << QByteArray("Bizarre=abc, 300, 12.5, -5") << QStringList{"abc", "300", "12.5", "255"}
-                                    << QList<int>{0, 255, 12, 255};
-        QTest::newRow("leading zeros") << QByteArray("Zero=010, 020, 0, 00") << QStringList{"010", "020", "0", "255"}
-                                       << QList<int>{10, 20, 0, 255};
-        QTest::newRow("blanks") << QByteArray("Blancs= 1, 2 8, \"3 \", 1 28") << QStringList{" 1", "2 8", "3 ", "1 28"}
-                                << QList<int>{1, 28, 3, 128};
+        QTest::newRow("odd values") << QByteArray("Bizarre=abc, 300, 12.5, -5")
+                                    << QStringList {"abc", "300", "12.5", "255"} << QList<int> {0, 255, 12, 255};
+        QTest::newRow("leading zeros") << QByteArray("Zero=010, 020, 0, 00") << QStringList {"010", "020", "0", "255"}
+                                       << QList<int> {10, 20, 0, 255};
+        QTest::newRow("blanks") << QByteArray("Blancs= 1, 2 8, \"3 \", 1 28") << QStringList {" 1", "2 8", "3 ", "1 28"}
+                                << QList<int> {1, 28, 3, 128};
     }
 
     void selectingStoresNothing()
@@ -228,8 +231,9 @@ private slots:
 
         QCOMPARE(dialogs.messages.size(), 1);
         const ScriptedDialogs::Shown &shown = dialogs.messages.first();
-        QCOMPARE(shown.text, QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n")
-                                 + QStringLiteral("[A]\r\n").repeated(10) + QStringLiteral("… et 990 de plus\r\n"));
+        QCOMPARE(shown.text,
+                 QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n")
+                     + QStringLiteral("[A]\r\n").repeated(10) + QStringLiteral("… et 990 de plus\r\n"));
         QCOMPARE(shown.details, all);
     }
 };

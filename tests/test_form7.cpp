@@ -12,7 +12,8 @@
 using WayOut = void (*)(Form7 *);
 Q_DECLARE_METATYPE(WayOut)
 
-class TestForm7 : public QObject {
+class TestForm7 : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -108,7 +109,7 @@ void TestForm7::clickOnLinkOpensMailToAuthor()
     QVERIFY(m_opened.isEmpty());
 
     QTest::mouseClick(link(), Qt::LeftButton);
-    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("mailto:contact@kelvracolor.example"))});
+    QCOMPARE(m_opened, QList<QUrl> {QUrl(QStringLiteral("mailto:contact@kelvracolor.example"))});
 }
 
 void TestForm7::failedMailLinkShowsAddressToCopy()

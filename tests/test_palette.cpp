@@ -10,8 +10,7 @@ Q_DECLARE_METATYPE(PaletteBlend)
 
 namespace {
 
-void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons held)
+void sendMouse(QWidget *widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -31,7 +30,8 @@ QColor colourOf(qint64 colorNumber)
 
 }  // namespace
 
-class TestPalette : public QObject {
+class TestPalette : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -59,8 +59,7 @@ void TestPalette::drawsBlendInsideBlackFrame_data()
     QTest::addColumn<QColor>("expected");
     QTest::addColumn<int>("tolerance");
 
-    const auto row = [](const char *name, const PaletteBlend &blend, QPoint pixel, QColor expected,
-                        int tolerance = 0) {
+    const auto row = [](const char *name, const PaletteBlend &blend, QPoint pixel, QColor expected, int tolerance = 0) {
         QTest::newRow(name) << blend << pixel << expected << tolerance;
     };
     const PaletteBlend &p2 = picture2Blend;
@@ -98,8 +97,7 @@ void TestPalette::drawsBlendInsideBlackFrame()
     const QImage picture = drawPalette(blend);
     QCOMPARE(picture.size(), blend.size);
     const QColor actual = picture.pixelColor(pixel);
-    QVERIFY2(qAbs(actual.red() - expected.red()) <= tolerance
-                 && qAbs(actual.green() - expected.green()) <= tolerance
+    QVERIFY2(qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
                  && qAbs(actual.blue() - expected.blue()) <= tolerance,
              qPrintable(QStringLiteral("got %1").arg(actual.name())));
 }
@@ -112,21 +110,16 @@ void TestPalette::picksOnlyWithLeftButtonAlone_data()
     QTest::addColumn<bool>("picks");
 
     const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
-    QTest::newRow("move, left alone") << QEvent::MouseMove << Qt::NoButton
-                                      << Qt::MouseButtons(Qt::LeftButton) << true;
-    QTest::newRow("move, no button") << QEvent::MouseMove << Qt::NoButton
-                                     << Qt::MouseButtons(Qt::NoButton) << false;
-    QTest::newRow("move, right") << QEvent::MouseMove << Qt::NoButton
-                                 << Qt::MouseButtons(Qt::RightButton) << false;
+    QTest::newRow("move, left alone") << QEvent::MouseMove << Qt::NoButton << Qt::MouseButtons(Qt::LeftButton) << true;
+    QTest::newRow("move, no button") << QEvent::MouseMove << Qt::NoButton << Qt::MouseButtons(Qt::NoButton) << false;
+    QTest::newRow("move, right") << QEvent::MouseMove << Qt::NoButton << Qt::MouseButtons(Qt::RightButton) << false;
     QTest::newRow("move, left and right") << QEvent::MouseMove << Qt::NoButton << both << false;
-    QTest::newRow("move, middle") << QEvent::MouseMove << Qt::NoButton
-                                  << Qt::MouseButtons(Qt::MiddleButton) << false;
-    QTest::newRow("press, left") << QEvent::MouseButtonPress << Qt::LeftButton
-                                 << Qt::MouseButtons(Qt::LeftButton) << true;
-    QTest::newRow("press, right") << QEvent::MouseButtonPress << Qt::RightButton
-                                  << Qt::MouseButtons(Qt::RightButton) << false;
-    QTest::newRow("press, right while left is held")
-        << QEvent::MouseButtonPress << Qt::RightButton << both << false;
+    QTest::newRow("move, middle") << QEvent::MouseMove << Qt::NoButton << Qt::MouseButtons(Qt::MiddleButton) << false;
+    QTest::newRow("press, left") << QEvent::MouseButtonPress << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton)
+                                 << true;
+    QTest::newRow("press, right") << QEvent::MouseButtonPress << Qt::RightButton << Qt::MouseButtons(Qt::RightButton)
+                                  << false;
+    QTest::newRow("press, right while left is held") << QEvent::MouseButtonPress << Qt::RightButton << both << false;
 }
 
 void TestPalette::picksOnlyWithLeftButtonAlone()
@@ -158,8 +151,7 @@ void TestPalette::dragAcrossTopPicksRedThroughOliveToGreen()
     QCOMPARE(colourOf(picked.first().at(0).toLongLong()), QColor(255, 0, 0));
     QCOMPARE(colourOf(picked.last().at(0).toLongLong()), QColor(0, 255, 0));
     const QColor middle = colourOf(picked.at(96).at(0).toLongLong());
-    QVERIFY2(qAbs(middle.red() - 128) <= 1 && qAbs(middle.green() - 128) <= 1
-                 && middle.blue() == 0,
+    QVERIFY2(qAbs(middle.red() - 128) <= 1 && qAbs(middle.green() - 128) <= 1 && middle.blue() == 0,
              qPrintable(middle.name()));
     int previousRed = 256;
     for (const QList<QVariant> &arguments : picked) {

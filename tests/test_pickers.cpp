@@ -120,10 +120,10 @@ private slots:
         QTest::addColumn<QByteArray>("palette");
         QTest::addColumn<QPoint>("outside");
         QTest::addColumn<QColor>("expected");
-        QTest::newRow("left of Picture2, by the red corner") << QByteArray("Picture2") << QPoint(-30, -5)
-                                                             << QColor(255, 0, 0);
-        QTest::newRow("below Picture3, by the white corner") << QByteArray("Picture3") << QPoint(-100, 200)
-                                                             << QColor(255, 255, 255);
+        QTest::newRow("left of Picture2, by the red corner")
+            << QByteArray("Picture2") << QPoint(-30, -5) << QColor(255, 0, 0);
+        QTest::newRow("below Picture3, by the white corner")
+            << QByteArray("Picture3") << QPoint(-100, 200) << QColor(255, 255, 255);
     }
 
     // The nearest pixel of the gradient, inside the black frame: never a component of -1.
@@ -156,7 +156,7 @@ private slots:
         dialogs.colorAnswers << answer;
         child<QAction>("win")->trigger();
 
-        QCOMPARE(dialogs.colorInitials, QList<QColor>{QColor(10, 20, 30)});
+        QCOMPARE(dialogs.colorInitials, QList<QColor> {QColor(10, 20, 30)});
         verifyEverythingShows(expected);
         QCOMPARE(form->isWindowModified(), answer.has_value());
     }

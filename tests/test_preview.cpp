@@ -37,17 +37,18 @@ class TestPreview : public Form1Fixture
                 for (int c = 0; c < 3; ++c) {
                     if (std::abs(actual[c] - expected[c]) > 1.0)
                         QFAIL(qPrintable(QStringLiteral("pixel %1,%2 channel %3: %4, expected %5")
-                                             .arg(x).arg(y).arg(c).arg(actual[c]).arg(expected[c])));
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(c)
+                                             .arg(actual[c])
+                                             .arg(expected[c])));
                 }
             }
         }
     }
 
 private slots:
-    void init()
-    {
-        showNewWindow();
-    }
+    void init() { showNewWindow(); }
 
     void cleanup() { closeWindow(); }
 

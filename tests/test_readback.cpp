@@ -49,8 +49,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("storable");
-        const QStringList storable = {"#FF8000", "x=1", "[1", "12abc", "1 28", "1\"2", "a\"", " 5", "5 ", "a,b", "",
-                                      "#", "=", "[", "é€", "0x1F", "12.5", "-5", "1,2,3,4"};
+        const QStringList storable = {"#FF8000", "x=1", "[1", "12abc", "1 28", "1\"2", "a\"",  " 5", "5 ",     "a,b",
+                                      "",        "#",   "=",  "[",     "é€",   "0x1F", "12.5", "-5", "1,2,3,4"};
         const QStringList refused = {"1\"2,3", "a\" ", "a\nb", "a\rb", QString(QChar(0)), "\u2192", "\u03a9"};
         for (int channel = 0; channel < int(valueLists.size()); ++channel) {
             for (const QString &text : storable)
@@ -64,7 +64,8 @@ private slots:
         for (int channel = 1; channel < int(valueLists.size()); ++channel)
             for (const QString &text : {"\"12", "\"", " \"a"})
                 QTest::addRow("%d refused \"%s\"", channel, qPrintable(text)) << channel << "Fond" << text << false;
-        QTest::newRow("red with a comma after a name with a blank") << 0 << "a b" << "1,2" << true;
+        QTest::newRow("red with a comma after a name with a blank") << 0 << "a b"
+                                                                    << "1,2" << true;
     }
 
     void storableValuesComeBack()
@@ -94,17 +95,22 @@ private slots:
         QTest::addColumn<QString>("nodes");
         QTest::addColumn<QString>("header");
         const QByteArray top = "\r\n\r\n[A]\r\n";
-        QTest::newRow("# value on an entry's line") << top + "x=1, #80, 0, 255\r\n" << "[A] | x=1,#80,0,255" << "";
-        QTest::newRow("[ and = values on an entry's line")
-            << top + "x=[1, a=b, #, [\r\n" << "[A] | x=[1,a=b,#,[" << "";
+        QTest::newRow("# value on an entry's line") << top + "x=1, #80, 0, 255\r\n"
+                                                    << "[A] | x=1,#80,0,255"
+                                                    << "";
+        QTest::newRow("[ and = values on an entry's line") << top + "x=[1, a=b, #, [\r\n"
+                                                           << "[A] | x=[1,a=b,#,["
+                                                           << "";
         QTest::newRow("comment with commas") << QByteArray("# Couleurs, version 2\r\n\r\n") << ""
                                              << "# Couleurs, version 2\r\n";
         QTest::newRow("comment with quotes and code-page text")
-            << QByteArray("# Fl\xe8" "che ? et ?, mais \x80 passe\r\n# dit \"oui\", \"non\r\n\r\n") << ""
-            << QString::fromUtf8("# Flèche ? et ?, mais € passe\r\n# dit \"oui\", \"non\r\n");
+            << QByteArray("# Fl\xe8"
+                          "che ? et ?, mais \x80 passe\r\n# dit \"oui\", \"non\r\n\r\n")
+            << "" << QString::fromUtf8("# Flèche ? et ?, mais € passe\r\n# dit \"oui\", \"non\r\n");
         QTest::newRow("comment with blanks around it") << QByteArray("  \t# retrait, ici  \r\n\r\n") << ""
                                                        << "  \t# retrait, ici  \r\n";
-        QTest::newRow("quoted comment") << QByteArray("\"# a, b\"\r\n\r\n") << "" << "\"# a, b\"\r\n";
+        QTest::newRow("quoted comment") << QByteArray("\"# a, b\"\r\n\r\n") << ""
+                                        << "\"# a, b\"\r\n";
     }
 
     void readsAndSavesByteForByte()
@@ -129,9 +135,10 @@ private slots:
         QTest::addColumn<QString>("nodes");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("section first") << QByteArray("[Couleurs]\r\nx=1, 2, 3, 4\r\n") << "[Couleurs] | x=1,2,3,4" << ""
-                                       << QByteArray("\r\n\r\n[Couleurs]\r\nx=1, 2, 3, 4\r\n");
-        QTest::newRow("comment first") << QByteArray("# Couleurs\r\n\r\n\r\n[A]\r\n") << "[A]" << "# Couleurs\r\n"
+        QTest::newRow("section first") << QByteArray("[Couleurs]\r\nx=1, 2, 3, 4\r\n") << "[Couleurs] | x=1,2,3,4"
+                                       << "" << QByteArray("\r\n\r\n[Couleurs]\r\nx=1, 2, 3, 4\r\n");
+        QTest::newRow("comment first") << QByteArray("# Couleurs\r\n\r\n\r\n[A]\r\n") << "[A]"
+                                       << "# Couleurs\r\n"
                                        << QByteArray("# Couleurs\r\n\r\n\r\n[A]\r\n");
     }
 
@@ -167,24 +174,25 @@ private slots:
         QTest::addColumn<bool>("rewritten");
         using L = QList<qint64>;
         const QByteArray own = "# h\r\n\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n";
-        QTest::newRow("own layout") << own << L{} << false;
-        QTest::newRow("empty file") << QByteArray() << L{} << true;
-        QTest::newRow("LF line ends") << QByteArray(own).replace("\r\n", "\n") << L{} << true;
-        QTest::newRow("no blanks after commas") << QByteArray(own).replace(", ", ",") << L{} << true;
-        QTest::newRow("missing values") << QByteArray("\r\n\r\n[A]\r\nx=1, 2\r\n") << L{} << true;
+        QTest::newRow("own layout") << own << L {} << false;
+        QTest::newRow("empty file") << QByteArray() << L {} << true;
+        QTest::newRow("LF line ends") << QByteArray(own).replace("\r\n", "\n") << L {} << true;
+        QTest::newRow("no blanks after commas") << QByteArray(own).replace(", ", ",") << L {} << true;
+        QTest::newRow("missing values") << QByteArray("\r\n\r\n[A]\r\nx=1, 2\r\n") << L {} << true;
         QTest::newRow("comment below gathered on top")
-            << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n# fin\r\n") << L{} << true;
-        QTest::newRow("line of no kind") << own + "; ancien reglage\r\n" << L{6} << true;
-        QTest::newRow("fifth value") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4, 5\r\n") << L{4} << true;
-        QTest::newRow("empty fifth value is layout") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4,\r\n") << L{} << true;
+            << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n# fin\r\n") << L {} << true;
+        QTest::newRow("line of no kind") << own + "; ancien reglage\r\n" << L {6} << true;
+        QTest::newRow("fifth value") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4, 5\r\n") << L {4} << true;
+        QTest::newRow("empty fifth value is layout") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4,\r\n") << L {} << true;
         QTest::newRow("text after a closing quote")
-            << QByteArray("\r\n\r\n[A]\r\nx=1, \"2\" deux, 3, 4\r\n") << L{4} << true;
-        QTest::newRow("text beside a section") << QByteArray("\r\n\r\n[A] ancien\r\n[B], b\r\n") << L{4} << true;
-        QTest::newRow("NUL bytes") << own + QByteArray("y=1\0, 2, 3, 4\r\n", 15) << L{6} << true;
-        QTest::newRow("NUL in a comment line") << QByteArray("# a\0\r\n", 6) + own << L{1} << true;
-        QTest::newRow("prose") << QByteArray("Lisez-moi\r\n\r\nCe fichier, voyez-vous\r\n") << L{1, 3} << true;
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0 \0h\0\r\0\n\0[\0A\0]\0", 18) << L{1, 2, 3} << true;
-        QTest::newRow("many lines") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n") << L{1, 2, 3, 4, 5, 6, 7} << true;
+            << QByteArray("\r\n\r\n[A]\r\nx=1, \"2\" deux, 3, 4\r\n") << L {4} << true;
+        QTest::newRow("text beside a section") << QByteArray("\r\n\r\n[A] ancien\r\n[B], b\r\n") << L {4} << true;
+        QTest::newRow("NUL bytes") << own + QByteArray("y=1\0, 2, 3, 4\r\n", 15) << L {6} << true;
+        QTest::newRow("NUL in a comment line") << QByteArray("# a\0\r\n", 6) + own << L {1} << true;
+        QTest::newRow("prose") << QByteArray("Lisez-moi\r\n\r\nCe fichier, voyez-vous\r\n") << L {1, 3} << true;
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0 \0h\0\r\0\n\0[\0A\0]\0", 18) << L {1, 2, 3} << true;
+        QTest::newRow("many lines") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n") << L {1, 2, 3, 4, 5, 6, 7}
+                                    << true;
     }
 
     void tellsWhatASaveWouldChange()
@@ -221,15 +229,14 @@ private slots:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QStringList>("notReadBack");
         QTest::addColumn<QString>("fixed");
-        QTest::newRow("comments only") << "# a, b\r\n  # c\r\n\"# d, e\"\r\n" << QStringList()
-                                       << "# a, b\r\n  # c\r\n\"# d, e\"\r\n";
+        QTest::newRow("comments only") << "# a, b\r\n  # c\r\n\"# d, e\"\r\n"
+                                       << QStringList() << "# a, b\r\n  # c\r\n\"# d, e\"\r\n";
         QTest::newRow("typed without #") << "# Couleurs\r\nNotes: rouge=danger\r\n\r\n[Brouillon]\r\n"
-                                         << QStringList{"Notes: rouge=danger", "", "[Brouillon]"}
+                                         << QStringList {"Notes: rouge=danger", "", "[Brouillon]"}
                                          << "# Couleurs\r\n#Notes: rouge=danger\r\n#\r\n#[Brouillon]\r\n";
-        QTest::newRow("last line without line end") << "# a\r\nb" << QStringList{"b"} << "# a\r\n#b\r\n";
-        QTest::newRow("text after a quoted comment") << "\"# a\" b" << QStringList{"\"# a\" b"}
-                                                     << "#\"# a\" b\r\n";
-        QTest::newRow("blank line") << "  \r\n" << QStringList{"  "} << "#  \r\n";
+        QTest::newRow("last line without line end") << "# a\r\nb" << QStringList {"b"} << "# a\r\n#b\r\n";
+        QTest::newRow("text after a quoted comment") << "\"# a\" b" << QStringList {"\"# a\" b"} << "#\"# a\" b\r\n";
+        QTest::newRow("blank line") << "  \r\n" << QStringList {"  "} << "#  \r\n";
         QTest::newRow("empty") << "" << QStringList() << "";
     }
 

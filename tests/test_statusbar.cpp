@@ -15,10 +15,7 @@ class TestStatusBar : public Form1Fixture
     ElidedPanel *panel2() const { return child<ElidedPanel>("BarPanel2"); }
 
 private slots:
-    void init()
-    {
-        showNewWindow();
-    }
+    void init() { showNewWindow(); }
 
     void cleanup() { closeWindow(); }
 
@@ -49,10 +46,7 @@ private slots:
         QCOMPARE(form->size(), windowSize);
     }
 
-    void shortTextShowsWhole()
-    {
-        QCOMPARE(panel2()->shownText(), QStringLiteral("Prêt"));
-    }
+    void shortTextShowsWhole() { QCOMPARE(panel2()->shownText(), QStringLiteral("Prêt")); }
 
     // The date follows midnight with one single-shot timer set to fire just after it.
     void datePanelWakesAtMidnight()
@@ -64,12 +58,12 @@ private slots:
         QVERIFY(timer.isActive());
         QVERIFY(timer.isSingleShot());
         const qint64 toMidnight = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
-        QVERIFY2(timer.remainingTime() >= toMidnight - 2000 && timer.remainingTime() <= toMidnight + 3000,
-                 qPrintable(QStringLiteral("%1 ms left, %2 ms to midnight").arg(timer.remainingTime()).arg(toMidnight)));
+        QVERIFY2(
+            timer.remainingTime() >= toMidnight - 2000 && timer.remainingTime() <= toMidnight + 3000,
+            qPrintable(QStringLiteral("%1 ms left, %2 ms to midnight").arg(timer.remainingTime()).arg(toMidnight)));
         const QList<QTimer *> timers = form->findChildren<QTimer *>();
         for (const QTimer *other : timers)
-            QVERIFY2(!other->isActive() || other == &timer || other->isSingleShot(),
-                     qPrintable(other->objectName()));
+            QVERIFY2(!other->isActive() || other == &timer || other->isSingleShot(), qPrintable(other->objectName()));
     }
 };
 

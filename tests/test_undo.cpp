@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 // Undo and redo of every change to the document, one step per gesture.
 class TestUndo : public Form1Fixture

@@ -86,7 +86,10 @@ QString shownLine(QByteArrayView line)
 class Reader
 {
 public:
-    explicit Reader(ColorTable &table) : m_table(table) {}
+    explicit Reader(ColorTable &table)
+        : m_table(table)
+    {
+    }
 
     // The next piece of the file, which ends at a line end or the file's end.
     void fields(QByteArrayView bytes)
@@ -212,10 +215,7 @@ private:
             m_table.appendValue(list, CodePage::decode(f));
     }
 
-    ValueList nextValueList()
-    {
-        return valuesAfterRed[valuesAfterRed.size() - size_t(m_pending--)];
-    }
+    ValueList nextValueList() { return valuesAfterRed[valuesAfterRed.size() - size_t(m_pending--)]; }
 
     void completeLatestEntry()
     {
@@ -227,7 +227,7 @@ private:
     int m_section = -1;  // position of the section that new entries go under; -1 before any
     QString m_duplicates;
     int m_nextEntry = 0;
-    int m_pending = 0;  // values the latest entry still lacks
+    int m_pending = 0;           // values the latest entry still lacks
     bool m_onEntryLine = false;  // the latest entry field stands on the line being read
 
     StreamHash m_hash;  // of the bytes read, to tell whether a save writes them back
@@ -358,7 +358,8 @@ bool readsBackAsComment(const QString &line)
     if (reader.atEnd() || bytes.contains('\0'))
         return false;
     const QByteArrayView field = reader.next();
-    return isComment(field, reader.commentLine()) && reader.atEnd() && commentText(field, reader.quoted()) == CodePage::decode(bytes);
+    return isComment(field, reader.commentLine()) && reader.atEnd()
+        && commentText(field, reader.quoted()) == CodePage::decode(bytes);
 }
 
 }  // namespace

@@ -50,8 +50,15 @@ public:
     private:
         friend class ColorTable;
         explicit Siblings(const std::vector<int> &positions)
-            : m_list(positions.data()), m_count(qsizetype(positions.size())) {}
-        Siblings(int first, int count) : m_first(first), m_count(count) {}
+            : m_list(positions.data())
+            , m_count(qsizetype(positions.size()))
+        {
+        }
+        Siblings(int first, int count)
+            : m_first(first)
+            , m_count(count)
+        {
+        }
 
         const int *m_list = nullptr;  // the positions, or null when they run from m_first on, one by one
         int m_first = 0;
@@ -146,8 +153,8 @@ private:
     struct ValueColumn
     {
         std::vector<quint8> numbers;
-        std::vector<bool> isText;     // only as long as the last item that is a text
-        QHash<int, QString> texts;    // by item
+        std::vector<bool> isText;   // only as long as the last item that is a text
+        QHash<int, QString> texts;  // by item
         bool holdsText(int n) const { return size_t(n) < isText.size() && isText[size_t(n)]; }
     };
     ValueColumn &column(ValueList list) { return m_values[size_t(list)]; }
@@ -180,7 +187,10 @@ private:
     };
     int appendNode(QByteArrayView text, int number, int parent);
     qint64 textStart(int position) const;
-    const Section &sectionAt(int position) const { return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)]; }
+    const Section &sectionAt(int position) const
+    {
+        return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)];
+    }
     void addChild(Section &section, int position);
     Siblings siblingsUnder(int parent) const { return parent < 0 ? roots() : children(parent); }
     size_t sectionSlot(QByteArrayView name, quint32 hash) const;

@@ -69,8 +69,7 @@ int codeOf(char c)
     return uchar(c);
 }
 
-template<typename View>
-int plainComponentOf(View text)
+template <typename View> int plainComponentOf(View text)
 {
     const qsizetype size = text.size();
     if (size < 1 || size > 3 || (size > 1 && text[0] == u'0'))
@@ -156,8 +155,8 @@ qint64 hexColor(QStringView text)
     if (text.startsWith(u'#'))
         text = text.sliced(1);
     const bool sixHexDigits = text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return isDigit(c) || (c.toLower() >= u'a' && c.toLower() <= u'f');
-    });
+                                  return isDigit(c) || (c.toLower() >= u'a' && c.toLower() <= u'f');
+                              });
     if (!sixHexDigits)
         return -1;
     const uint rgb = text.toUInt(nullptr, 16);

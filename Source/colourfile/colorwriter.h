@@ -38,7 +38,7 @@ enum class Unencodable { Refuse, Replace };
 struct WriteResult
 {
     bool ok = false;
-    QString error;  // the system's reason when !ok
+    QString error;          // the system's reason when !ok
     DiskFile::Stamp stamp;  // the file as written, when ok
 };
 

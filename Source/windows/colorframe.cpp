@@ -33,8 +33,8 @@ struct RowPlace
     int top;
     int sliderHeight;
 };
-constexpr RowPlace rowPlaces[channelCount] = {
-    {2475, 270, 225, 285}, {2655, 585, 540, 300}, {2655, 900, 855, 285}, {2565, 1260, 1215, 285}};
+constexpr RowPlace rowPlaces[channelCount]
+    = {{2475, 270, 225, 285}, {2655, 585, 540, 300}, {2655, 900, 855, 285}, {2565, 1260, 1215, 285}};
 
 // The preview's layering: its opacity is the alpha field's value; no colour key.
 constexpr qint64 noColorKey = 0;
@@ -58,7 +58,8 @@ class StorableValueValidator : public QValidator
 {
 public:
     StorableValueValidator(std::function<bool(QStringView)> storable, QObject *parent)
-        : QValidator(parent), m_storable(std::move(storable))
+        : QValidator(parent)
+        , m_storable(std::move(storable))
     {
     }
 
@@ -120,7 +121,8 @@ int opaqueOrStart(int channel)
 
 }  // namespace
 
-ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
+ColorFrame::ColorFrame(QWidget *parent)
+    : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
 {
     setObjectName(QStringLiteral("Frame2"));
     addPreview();
@@ -243,7 +245,8 @@ void ColorFrame::sliderScroll(int channel)
 {
     const QString text = ColorValues::valueText(m_sliders[size_t(channel)]->sliderPosition());
     showText(channel, text);
-    emitEdit({{channels[size_t(channel)].list, text}}, sliderSource(channel), m_sliders[size_t(channel)]->isSliderDown());
+    emitEdit({{channels[size_t(channel)].list, text}}, sliderSource(channel),
+             m_sliders[size_t(channel)]->isSliderDown());
 }
 
 void ColorFrame::emitEdit(const QList<ValueEdit> &edits, int source, bool continuing)

@@ -15,8 +15,8 @@ QModelIndex ColorTableModel::index(int row, int column, const QModelIndex &paren
 {
     if (!hasIndex(row, column, parent))
         return {};
-    const ColorTable::Siblings siblings = parent.isValid() ? m_table.children(int(parent.internalId()))
-                                                           : m_table.roots();
+    const ColorTable::Siblings siblings
+        = parent.isValid() ? m_table.children(int(parent.internalId())) : m_table.roots();
     return createIndex(row, column, quintptr(siblings[row]));
 }
 
@@ -55,7 +55,8 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DecorationRole && node.isEntry()) {
         using ColorValues::component;
         const int n = node.entryNumber;
-        return QColor(component(m_table.valueView(ValueList::Rouge, n)), component(m_table.valueView(ValueList::Vert, n)),
+        return QColor(component(m_table.valueView(ValueList::Rouge, n)),
+                      component(m_table.valueView(ValueList::Vert, n)),
                       component(m_table.valueView(ValueList::Bleu, n)));
     }
     return {};

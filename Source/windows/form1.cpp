@@ -46,8 +46,9 @@ QString withIniSuffix(const QString &path)
 }  // namespace
 
 Form1::Form1(CommonDialog &dialogs, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowCloseButtonHint)
     , m_dialogs(dialogs)
     , m_messages(dialogs, this)
 {
@@ -174,9 +175,11 @@ void Form1::buildPaletteFrame(QWidget *client)
 // slider, then the palettes.
 void Form1::setTabOrderByLayout()
 {
-    QList<QWidget *> order{findChild<QWidget *>(QStringLiteral("TreeView1")), findChild<QWidget *>(QStringLiteral("Text5"))};
+    QList<QWidget *> order {findChild<QWidget *>(QStringLiteral("TreeView1")),
+                            findChild<QWidget *>(QStringLiteral("Text5"))};
     for (const ChannelInfo &channel : channels)
-        order << findChild<QWidget *>(QLatin1String(channel.field)) << findChild<QWidget *>(QLatin1String(channel.slider));
+        order << findChild<QWidget *>(QLatin1String(channel.field))
+              << findChild<QWidget *>(QLatin1String(channel.slider));
     order << findChild<QWidget *>(QStringLiteral("Picture2")) << findChild<QWidget *>(QStringLiteral("Picture3"));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -209,7 +212,8 @@ void Form1::closeEvent(QCloseEvent *event)
 void Form1::openDropped(const QString &path)
 {
     QMetaObject::invokeMethod(
-        this, [this, path] {
+        this,
+        [this, path] {
             if (maybeSave())
                 openFile(path);
         },

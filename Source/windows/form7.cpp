@@ -16,8 +16,7 @@ namespace {
 const QString authorName = QStringLiteral("L'équipe Kelvra Color");
 const QString authorAddress = QStringLiteral("contact@kelvracolor.example");
 const QString releaseYear = QStringLiteral("2026");
-const QString greetings =
-    QStringLiteral("Amandine, Bastien, Chloé, Djamel, Élodie, Fabrice et tous nos testeurs.");
+const QString greetings = QStringLiteral("Amandine, Bastien, Chloé, Djamel, Élodie, Fabrice et tous nos testeurs.");
 
 // A one-pixel line across the box at a height in twips.
 QFrame *addLine(QWidget *box, const char *name, const QColor &colour, int top)
@@ -40,9 +39,9 @@ bool isClickOn(const QWidget *widget, const QEvent *event)
 }  // namespace
 
 Form7::Form7(QWidget *mainWindow, UrlOpener openUrl)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint),
-      m_mainWindow(mainWindow), m_openUrl(std::move(openUrl))
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_mainWindow(mainWindow)
+    , m_openUrl(std::move(openUrl))
 {
     initPictures();
     setObjectName(QStringLiteral("Form7"));
@@ -111,7 +110,8 @@ void Form7::openMailLink()
         return;
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Kelvra Color"),
                                 QStringLiteral("Aucun programme de messagerie n'a pu être ouvert.\n"
-                                               "Écrivez-nous à l'adresse :\n%1").arg(authorAddress),
+                                               "Écrivez-nous à l'adresse :\n%1")
+                                    .arg(authorAddress),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("mailFailure"));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

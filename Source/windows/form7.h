@@ -11,7 +11,8 @@ class QLabel;
 
 // The About box. While it is open the main window is disabled and stays below
 // it, so the box acts as a modal dialog although it is shown without waiting.
-class Form7 : public QDialog {
+class Form7 : public QDialog
+{
     Q_OBJECT
 
 public:

@@ -20,8 +20,7 @@ int blendChannel(int topLeft, int topRight, int bottomRight, int bottomLeft, dou
 QRgb blendAt(const PaletteBlend &blend, double u, double v)
 {
     const auto channel = [&](int (*of)(QRgb)) {
-        return blendChannel(of(blend.topLeft), of(blend.topRight), of(blend.bottomRight),
-                            of(blend.bottomLeft), u, v);
+        return blendChannel(of(blend.topLeft), of(blend.topRight), of(blend.bottomRight), of(blend.bottomLeft), u, v);
     };
     return qRgb(channel(qRed), channel(qGreen), channel(qBlue));
 }
@@ -49,7 +48,9 @@ QImage drawPalette(const PaletteBlend &blend)
 }
 
 PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
-    : QWidget(parent), m_picture(drawPalette(blend)), m_keyPoint(m_picture.rect().center())
+    : QWidget(parent)
+    , m_picture(drawPalette(blend))
+    , m_keyPoint(m_picture.rect().center())
 {
     setFixedSize(blend.size);
     setCursor(Qt::CrossCursor);
@@ -139,7 +140,8 @@ QPoint PalettePicture::insideFrame(QPoint pixel) const
     return QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
 }
 
-PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:"), parent)
+PaletteFrame::PaletteFrame(QWidget *parent)
+    : QGroupBox(QStringLiteral("Palette:"), parent)
 {
     setObjectName(QStringLiteral("Frame4"));
     auto *picture2 = place(new PalettePicture(picture2Blend, this), "Picture2",

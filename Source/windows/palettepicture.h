@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QGroupBox>
 #include <QImage>
 #include <QRgb>
 #include <QSize>
-#include <QGroupBox>
 #include <QWidget>
 
 // A palette's size and the four colours its blend runs between.
-struct PaletteBlend {
+struct PaletteBlend
+{
     QSize size;
     QRgb topLeft;
     QRgb topRight;
@@ -16,17 +17,18 @@ struct PaletteBlend {
 };
 
 // The two palettes of the main window's "Palette:" frame.
-inline constexpr PaletteBlend picture2Blend{{194, 82}, qRgb(255, 0, 0), qRgb(0, 255, 0),
-                                            qRgb(0, 0, 255), qRgb(255, 255, 255)};
-inline constexpr PaletteBlend picture3Blend{{195, 82}, qRgb(0, 255, 255), qRgb(255, 0, 255),
-                                            qRgb(255, 255, 0), qRgb(255, 255, 255)};
+inline constexpr PaletteBlend picture2Blend {
+    {194, 82}, qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+inline constexpr PaletteBlend picture3Blend {
+    {195, 82}, qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255)};
 
 // A one-pixel black frame around the bilinear blend of the four corner colours;
 // the innermost pixels at the corners hold the corner colours exactly.
 QImage drawPalette(const PaletteBlend &blend);
 
 // A palette the user picks a colour from by pressing or dragging with the left button.
-class PalettePicture : public QWidget {
+class PalettePicture : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -61,7 +63,8 @@ private:
 };
 
 // The frame "Palette:" with its two palettes, Picture2 and Picture3.
-class PaletteFrame : public QGroupBox {
+class PaletteFrame : public QGroupBox
+{
     Q_OBJECT
 
 public:
