@@ -133,8 +133,11 @@ private slots:
     {
         QFETCH(QColor, colour);
         QFETCH(bool, selected);
+        // Under a section, in a tree whose rows all take the height of its first row,
+        // a section's, as the editor's tree does.
         ColorTable table;
-        table.addEntry("", 0, "Nom");
+        table.addSection("[Section]");
+        table.addEntry("[Section]", 0, "Nom");
         table.appendValue(ValueList::Rouge, QString::number(colour.red()));
         table.appendValue(ValueList::Vert, QString::number(colour.green()));
         table.appendValue(ValueList::Bleu, QString::number(colour.blue()));
@@ -143,6 +146,8 @@ private slots:
         QTreeView tree;
         tree.setModel(&model);
         tree.setItemDelegate(new SwatchDelegate(&tree));
+        tree.setUniformRowHeights(true);
+        tree.expandAll();
         tree.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tree));
         const QModelIndex entry = model.indexOfEntry(0);
@@ -155,9 +160,18 @@ private slots:
         QVERIFY2(corner.x() >= 0, "no swatch frame");
         QCOMPARE(QColor(row.pixel(corner + QPoint(1, 1))), colour);
         QCOMPARE(QColor(row.pixel(corner + QPoint(3, 3))), colour);
+        // The frame runs along the top as far as down the left side: a whole square in the row.
+        int side = 0;
+        while (corner.x() + side < row.width() && isFrame(row.pixel(corner + QPoint(side, 0))))
+            ++side;
+        QVERIFY2(side >= 8, qPrintable(QStringLiteral("top edge of %1 pixels").arg(side)));
+        QVERIFY(corner.y() + side <= row.height());
+        QVERIFY(isFrame(row.pixel(corner + QPoint(0, side - 1))));
+        QVERIFY(isFrame(row.pixel(corner + QPoint(side - 1, side - 1))));
     }
 
 private:
+    static bool isFrame(QRgb pixel) { return (pixel & RGB_MASK) == (SwatchDelegate::frameColour & RGB_MASK); }
     static QPoint firstPixelOf(const QImage &image, QRgb colour)
     {
         for (int y = 0; y < image.height(); ++y)

@@ -24,6 +24,10 @@ void SwatchDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const QVariant decoration = index.data(Qt::DecorationRole);
-    if (decoration.userType() == QMetaType::QColor)
-        option->icon = swatchIcon(decoration.value<QColor>(), option->decorationSize);
+    if (decoration.userType() != QMetaType::QColor)
+        return;
+    // A square that fits the row whole, so that its frame shows on all four sides.
+    const int side = qMin(option->decorationSize.height(), option->fontMetrics.height() - 2);
+    option->decorationSize = QSize(side, side);
+    option->icon = swatchIcon(decoration.value<QColor>(), option->decorationSize);
 }
