@@ -199,7 +199,7 @@ SizeFigures measureSize(const QTemporaryDir &dir, int entries, bool withQSetting
 // A field of /proc/meminfo or /proc/self/status, in kilobytes.
 qint64 procKilobytes(const char *file, const char *field)
 {
-    QFile status {QLatin1String(file)};
+    QFile status{QLatin1String(file)};
     if (!status.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot read %1").arg(QLatin1String(file)));
     for (const QByteArray &line : status.readAll().split('\n'))

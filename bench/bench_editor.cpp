@@ -53,7 +53,8 @@ private:
     int m_count = 0;
 };
 
-template <typename Widget> Widget *childOf(const QWidget &window, const char *name)
+template<typename Widget>
+Widget *childOf(const QWidget &window, const char *name)
 {
     auto *child = window.findChild<Widget *>(QLatin1String(name));
     if (!child)
@@ -146,7 +147,7 @@ private:
 
 double processorSeconds()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
@@ -179,7 +180,8 @@ struct Turns
 // Best of several runs of two measurements that take turns, so that both meet
 // the allocator, the caches and the machine's other load in the same state
 // (reads back to back, for one, reuse the memory the previous read just freed).
-template <typename First, typename Second> Turns bestOfTurns(int runs, First first, Second second)
+template<typename First, typename Second>
+Turns bestOfTurns(int runs, First first, Second second)
 {
     Turns best;
     for (int run = 0; run < runs; ++run) {

@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::array SectionBases = {"Fenetre", "Menu",    "Bouton", "Dialogue", "Editeur", "Onglet",
                                      "Liste",   "Toolbar", "Window", "Status",   "Arbre",   "Barre"};
-constexpr std::array EntryBases
-    = {"TexteSelection", "FondFenetre", "BordureActive", "TexteInactif", "FondMenu",   "Surbrillance", "TextColor",
-       "Background",     "Highlight",   "Shadow",        "Lien",         "LienVisite", "Curseur",      "Grille"};
+constexpr std::array EntryBases = {"TexteSelection", "FondFenetre", "BordureActive", "TexteInactif", "FondMenu",
+                                   "Surbrillance",   "TextColor",   "Background",    "Highlight",    "Shadow",
+                                   "Lien",           "LienVisite",  "Curseur",       "Grille"};
 static_assert(EntryBases.size() >= EntriesPerSection, "entry names must differ within a section");
 
 // From a fixed hash, so that every run sees the same file.

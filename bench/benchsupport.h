@@ -42,7 +42,8 @@ struct Spread
     double median = 0;
 };
 
-template <typename Run> Spread spreadOf(int runs, Run run)
+template<typename Run>
+Spread spreadOf(int runs, Run run)
 {
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i)

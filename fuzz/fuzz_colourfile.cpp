@@ -78,8 +78,8 @@ QString inputText(QByteArrayView input, qsizetype offset)
     if (input.isEmpty())
         return QString();
     offset %= input.size();
-    const QByteArrayView piece
-        = input.sliced(offset, qMin(input.size() - offset, qsizetype(uchar(input[offset]) % 16)));
+    const QByteArrayView piece =
+        input.sliced(offset, qMin(input.size() - offset, qsizetype(uchar(input[offset]) % 16)));
     return offset % 2 ? QString::fromUtf8(piece) : CodePage::decode(piece);
 }
 
@@ -97,8 +97,8 @@ std::optional<Edit> editValues(QByteArrayView input, ColorTable &table)
     std::optional<Edit> refused;
     const int entries = table.valueCount(ValueList::Rouge);
     for (int i = 0; entries > 0 && i < 32; ++i) {
-        const Edit edit {valueLists[size_t(i) % valueLists.size()], (i * 7) % entries,
-                         inputText(input, qsizetype(i) * 131 + input.size() / 3)};
+        const Edit edit{valueLists[size_t(i) % valueLists.size()], (i * 7) % entries,
+                        inputText(input, qsizetype(i) * 131 + input.size() / 3)};
         if (isStorableValue(table, edit.list, edit.entry, edit.text))
             table.setValue(edit.list, edit.entry, edit.text);
         else if (!refused)

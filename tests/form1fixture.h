@@ -58,7 +58,8 @@ protected:
         dir.reset();
     }
 
-    template <typename T> T *child(const char *name) const
+    template<typename T>
+    T *child(const char *name) const
     {
         T *found = form->findChild<T *>(QLatin1String(name));
         if (!found)

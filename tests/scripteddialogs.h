@@ -54,18 +54,18 @@ public:
     void message(QWidget *, MessageKind kind, const QString &title, const QString &text,
                  const QString &details = QString()) override
     {
-        messages << Shown {kind, title, text, waitCursorUp(), details};
+        messages << Shown{kind, title, text, waitCursorUp(), details};
     }
 
     SaveChoice askSave(QWidget *, const QString &title, const QString &text) override
     {
-        questions << Shown {MessageKind::Warning, title, text, waitCursorUp()};
+        questions << Shown{MessageKind::Warning, title, text, waitCursorUp()};
         return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
     }
 
     bool askGoOn(QWidget *, const QString &title, const QString &text) override
     {
-        questions << Shown {MessageKind::Warning, title, text, waitCursorUp()};
+        questions << Shown{MessageKind::Warning, title, text, waitCursorUp()};
         return !goOnAnswers.isEmpty() && goOnAnswers.takeFirst();
     }
 

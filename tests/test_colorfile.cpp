@@ -197,7 +197,7 @@ private slots:
         table.header.clear();
         table.addSection("[A]");
         table.addEntry("[A]", 0, " nom");
-        for (auto [list, text] : {std::pair {ValueList::Rouge, " 1"},
+        for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"},
                                   {ValueList::Vert, "2 "},
                                   {ValueList::Bleu, "3,4"},
                                   {ValueList::Alpha, "\"5"}})

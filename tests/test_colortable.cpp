@@ -93,9 +93,9 @@ private slots:
         table.addEntry("[B]", 2, "b1");
         table.addEntry("[A]", 3, "a2");
 
-        QCOMPARE(table.roots(), (std::vector<int> {0, 1, 2}));
-        QCOMPARE(table.children(1), (std::vector<int> {3, 5}));
-        QCOMPARE(table.children(2), (std::vector<int> {4}));
+        QCOMPARE(table.roots(), (std::vector<int>{0, 1, 2}));
+        QCOMPARE(table.children(1), (std::vector<int>{3, 5}));
+        QCOMPARE(table.children(2), (std::vector<int>{4}));
         QVERIFY(table.children(3).empty());
         QCOMPARE(table.node(5).row, 1);
         QCOMPARE(table.node(3).row, 0);
@@ -150,8 +150,8 @@ private slots:
         QTest::newRow("text becomes plain") << mixed << 3 << "200";
         QTest::newRow("empty becomes plain") << mixed << 2 << "0";
         QTest::newRow("text becomes another text") << mixed << 7 << "xyz";
-        QTest::newRow("last text becomes plain") << QStringList {"1", "2", "x"} << 2 << "3";
-        QTest::newRow("only texts") << QStringList {"", "a", "b"} << 1 << "";
+        QTest::newRow("last text becomes plain") << QStringList{"1", "2", "x"} << 2 << "3";
+        QTest::newRow("only texts") << QStringList{"", "a", "b"} << 1 << "";
     }
 
     void valueKinds()
@@ -191,7 +191,7 @@ private slots:
         table.appendValue(ValueList::Rouge, "6");
         table.reserve(0);
         QCOMPARE(table.values(ValueList::Rouge), QStringList({"abc", "5", "6"}));
-        QCOMPARE(table.children(0), (std::vector<int> {1, 2}));
+        QCOMPARE(table.children(0), (std::vector<int>{1, 2}));
         QCOMPARE(table.text(2), QString("y"));
         QCOMPARE(table.nodeOfEntry(1), 2);
     }
@@ -210,10 +210,10 @@ private slots:
         for (auto [position, text] :
              {std::pair(0, ""), std::pair(2, ""), std::pair(4, "b"), std::pair(5, "late root"), std::pair(6, "a")})
             QCOMPARE(table.text(position), QString(text));
-        QCOMPARE(table.roots(), (std::vector<int> {0, 1, 3, 5}));
+        QCOMPARE(table.roots(), (std::vector<int>{0, 1, 3, 5}));
         QCOMPARE(table.node(5).row, 3);
         QCOMPARE(table.node(3).row, 2);
-        QCOMPARE(table.children(1), (std::vector<int> {2, 6}));
+        QCOMPARE(table.children(1), (std::vector<int>{2, 6}));
         QCOMPARE(table.node(6).row, 1);
         QCOMPARE(table.node(6).parent, 1);
         QCOMPARE(table.node(4).row, 0);

@@ -23,8 +23,8 @@ class TestColorTableModel : public QObject
         table.addSection("[Deux]");
         table.addEntry("[Deux]", 2, "Second");
         table.addEntry("[Un]", 3, "Tardif");
-        const QStringList values[]
-            = {{"1", "2", "3", "4"}, {"300", "abc", "12.5", "0"}, {"0", "0", "255", "9"}, {"7", "8", "9", "10"}};
+        const QStringList values[] = {
+            {"1", "2", "3", "4"}, {"300", "abc", "12.5", "0"}, {"0", "0", "255", "9"}, {"7", "8", "9", "10"}};
         for (const QStringList &entry : values)
             for (size_t i = 0; i < valueLists.size(); ++i)
                 table.appendValue(valueLists[i], entry[qsizetype(i)]);

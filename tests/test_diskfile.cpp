@@ -55,7 +55,7 @@ ColorTable tableOf(const QByteArray &bytes, const QString &path)
 bool makeSocket(const QString &path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
     const bool made = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
@@ -75,7 +75,7 @@ QString saveUnderSizeLimit(const ColorTable &table, rlim_t limit)
     if (child == 0) {
         ::close(channel[0]);
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small {limit, limit};
+        const rlimit small{limit, limit};
         setrlimit(RLIMIT_FSIZE, &small);
         const WriteResult result = writeColorFile(table);
         const QByteArray said = result.ok ? QByteArray("saved") : result.error.toUtf8();
@@ -97,8 +97,7 @@ QString saveUnderSizeLimit(const ColorTable &table, rlim_t limit)
 class SmallDisk
 {
 public:
-    explicit SmallDisk(const QString &at)
-        : m_at(QFile::encodeName(at))
+    explicit SmallDisk(const QString &at) : m_at(QFile::encodeName(at))
     {
         m_mounted = geteuid() == 0 && mount("kelvra-test", m_at.constData(), "tmpfs", 0, "size=64k") == 0;
     }
@@ -116,8 +115,8 @@ public:
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) { }
-        while (filler.write("x", 1) == 1) { }
+        while (filler.write(block) == block.size()) {}
+        while (filler.write("x", 1) == 1) {}
         return true;
     }
 
@@ -286,8 +285,8 @@ private slots:
         const QString other = dir.filePath("autre.ini");
         const QByteArray name = QFile::encodeName(target);
         QVERIFY(writeBytes(target, colourFile(300)));
-        const Identity before {owner >= 0 ? uid_t(owner) : geteuid(), owner >= 0 ? gid_t(owner) : getegid(),
-                               mode_t(mode)};
+        const Identity before{owner >= 0 ? uid_t(owner) : geteuid(), owner >= 0 ? gid_t(owner) : getegid(),
+                              mode_t(mode)};
         QCOMPARE(::chown(name.constData(), before.owner, before.group), 0);
         QCOMPARE(::chmod(name.constData(), before.mode), 0);
         if (link == "hard")

@@ -23,25 +23,24 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<QByteArray>>("expected");
         using L = QList<QByteArray>;
-        QTest::newRow("nothing") << QByteArray() << L {};
-        QTest::newRow("written entry") << QByteArray("Texte=255, 128, 0, 255\r\n")
-                                       << L {"Texte=255", "128", "0", "255"};
-        QTest::newRow("last field without line end") << QByteArray("a,b") << L {"a", "b"};
-        QTest::newRow("empty line is one empty field") << QByteArray("a\r\n\r\nb\r\n") << L {"a", "", "b"};
-        QTest::newRow("trailing comma gives an empty field") << QByteArray("a,\r\nb") << L {"a", "", "b"};
-        QTest::newRow("lone LF ends a line") << QByteArray("a\nb\n\nc") << L {"a", "b", "", "c"};
-        QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r\rc") << L {"a", "b", "", "c"};
-        QTest::newRow("blanks around unquoted dropped") << QByteArray(" \t a b \t ,\tc  \r\n") << L {"a b", "c"};
-        QTest::newRow("quoted keeps commas and blanks") << QByteArray("\" a, b \",c") << L {" a, b ", "c"};
-        QTest::newRow("after closing quote skipped") << QByteArray("\"ab\"cd,e") << L {"ab", "e"};
-        QTest::newRow("unclosed quote ends at line end") << QByteArray("\"ab,cd\r\nef,gh") << L {"ab,cd", "ef", "gh"};
-        QTest::newRow("quote inside unquoted kept") << QByteArray("a\"b,c") << L {"a\"b", "c"};
-        QTest::newRow("comment line runs to its end") << QByteArray("# a, \"b\" \r\nc") << L {"# a, \"b\" ", "c"};
-        QTest::newRow("comment line keeps its leading blanks") << QByteArray(" \t# a,b\r\n") << L {" \t# a,b"};
-        QTest::newRow("# after the first field ends at a comma") << QByteArray("a, #b, c\r\n") << L {"a", "#b", "c"};
-        QTest::newRow("quoted # line is a quoted field") << QByteArray("\"# a, b\" c, d") << L {"# a, b", "d"};
-        QTest::newRow("blank line is an empty field") << QByteArray("  \r\n") << L {""};
-        QTest::newRow("high bytes pass") << QByteArray("\x81\xe9\xff=1") << L {"\x81\xe9\xff=1"};
+        QTest::newRow("nothing") << QByteArray() << L{};
+        QTest::newRow("written entry") << QByteArray("Texte=255, 128, 0, 255\r\n") << L{"Texte=255", "128", "0", "255"};
+        QTest::newRow("last field without line end") << QByteArray("a,b") << L{"a", "b"};
+        QTest::newRow("empty line is one empty field") << QByteArray("a\r\n\r\nb\r\n") << L{"a", "", "b"};
+        QTest::newRow("trailing comma gives an empty field") << QByteArray("a,\r\nb") << L{"a", "", "b"};
+        QTest::newRow("lone LF ends a line") << QByteArray("a\nb\n\nc") << L{"a", "b", "", "c"};
+        QTest::newRow("lone CR ends a line") << QByteArray("a\rb\r\rc") << L{"a", "b", "", "c"};
+        QTest::newRow("blanks around unquoted dropped") << QByteArray(" \t a b \t ,\tc  \r\n") << L{"a b", "c"};
+        QTest::newRow("quoted keeps commas and blanks") << QByteArray("\" a, b \",c") << L{" a, b ", "c"};
+        QTest::newRow("after closing quote skipped") << QByteArray("\"ab\"cd,e") << L{"ab", "e"};
+        QTest::newRow("unclosed quote ends at line end") << QByteArray("\"ab,cd\r\nef,gh") << L{"ab,cd", "ef", "gh"};
+        QTest::newRow("quote inside unquoted kept") << QByteArray("a\"b,c") << L{"a\"b", "c"};
+        QTest::newRow("comment line runs to its end") << QByteArray("# a, \"b\" \r\nc") << L{"# a, \"b\" ", "c"};
+        QTest::newRow("comment line keeps its leading blanks") << QByteArray(" \t# a,b\r\n") << L{" \t# a,b"};
+        QTest::newRow("# after the first field ends at a comma") << QByteArray("a, #b, c\r\n") << L{"a", "#b", "c"};
+        QTest::newRow("quoted # line is a quoted field") << QByteArray("\"# a, b\" c, d") << L{"# a, b", "d"};
+        QTest::newRow("blank line is an empty field") << QByteArray("  \r\n") << L{""};
+        QTest::newRow("high bytes pass") << QByteArray("\x81\xe9\xff=1") << L{"\x81\xe9\xff=1"};
     }
 
     void splits()

@@ -401,7 +401,7 @@ private slots:
         action("saveas")->trigger();
 
         const QString copy = dir->filePath(QStringLiteral("copie.ini"));
-        QCOMPARE(dialogs.presetNames, QStringList {original});
+        QCOMPARE(dialogs.presetNames, QStringList{original});
         QCOMPARE(form->table().path, copy);
         QCOMPARE(panel2(), QStringLiteral("Fichier: ") + copy);
         QVERIFY(readBytes(copy).contains("Fond=77, 20"));
@@ -421,7 +421,7 @@ private slots:
 
         QCOMPARE(form->table().path, path);
         QCOMPARE(readBytes(path), fixtureBytes(twoSections));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList {twoSections});
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{twoSections});
         QVERIFY(form->isWindowModified());
     }
 

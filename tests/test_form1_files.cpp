@@ -27,10 +27,7 @@ const QString twoSections = QStringLiteral("editor-two-sections.ini");
 class OtherUser
 {
 public:
-    explicit OtherUser(uid_t user)
-        : m_switched(geteuid() == 0 && seteuid(user) == 0)
-    {
-    }
+    explicit OtherUser(uid_t user) : m_switched(geteuid() == 0 && seteuid(user) == 0) {}
     ~OtherUser()
     {
         if (m_switched && seteuid(0) != 0)

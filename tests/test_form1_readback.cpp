@@ -36,9 +36,9 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        const QStringList whole
-            = {"#FF8000", "#80",      "x=1",  "a=b",          "[1",  "12abc", "1 28", "a,b", " 5",  "5 ",
-               "5\"",     "0xFF8000", "&HFF", "\u00e9\u20ac", "300", "12.5",  "-5",   "010", "abc", ",,"};
+        const QStringList whole = {"#FF8000", "#80",  "x=1", "a=b", "[1",       "12abc", "1 28",
+                                   "a,b",     " 5",   "5 ",  "5\"", "0xFF8000", "&HFF",  "\u00e9\u20ac",
+                                   "300",     "12.5", "-5",  "010", "abc",      ",,"};
         for (int field = 1; field <= 4; ++field) {
             for (const QString &typed : whole)
                 QTest::addRow("Text%d %s", field, qPrintable(typed)) << field << typed << typed;
@@ -189,11 +189,11 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QList<int>>("positions");
         QTest::newRow("odd values") << QByteArray("Bizarre=abc, 300, 12.5, -5")
-                                    << QStringList {"abc", "300", "12.5", "255"} << QList<int> {0, 255, 12, 255};
-        QTest::newRow("leading zeros") << QByteArray("Zero=010, 020, 0, 00") << QStringList {"010", "020", "0", "255"}
-                                       << QList<int> {10, 20, 0, 255};
-        QTest::newRow("blanks") << QByteArray("Blancs= 1, 2 8, \"3 \", 1 28") << QStringList {" 1", "2 8", "3 ", "1 28"}
-                                << QList<int> {1, 28, 3, 128};
+                                    << QStringList{"abc", "300", "12.5", "255"} << QList<int>{0, 255, 12, 255};
+        QTest::newRow("leading zeros") << QByteArray("Zero=010, 020, 0, 00") << QStringList{"010", "020", "0", "255"}
+                                       << QList<int>{10, 20, 0, 255};
+        QTest::newRow("blanks") << QByteArray("Blancs= 1, 2 8, \"3 \", 1 28") << QStringList{" 1", "2 8", "3 ", "1 28"}
+                                << QList<int>{1, 28, 3, 128};
     }
 
     void selectingStoresNothing()

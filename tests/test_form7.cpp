@@ -109,7 +109,7 @@ void TestForm7::clickOnLinkOpensMailToAuthor()
     QVERIFY(m_opened.isEmpty());
 
     QTest::mouseClick(link(), Qt::LeftButton);
-    QCOMPARE(m_opened, QList<QUrl> {QUrl(QStringLiteral("mailto:contact@kelvracolor.example"))});
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("mailto:contact@kelvracolor.example"))});
 }
 
 void TestForm7::failedMailLinkShowsAddressToCopy()

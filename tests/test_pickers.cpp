@@ -156,7 +156,7 @@ private slots:
         dialogs.colorAnswers << answer;
         child<QAction>("win")->trigger();
 
-        QCOMPARE(dialogs.colorInitials, QList<QColor> {QColor(10, 20, 30)});
+        QCOMPARE(dialogs.colorInitials, QList<QColor>{QColor(10, 20, 30)});
         verifyEverythingShows(expected);
         QCOMPARE(form->isWindowModified(), answer.has_value());
     }

@@ -174,24 +174,24 @@ private slots:
         QTest::addColumn<bool>("rewritten");
         using L = QList<qint64>;
         const QByteArray own = "# h\r\n\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n";
-        QTest::newRow("own layout") << own << L {} << false;
-        QTest::newRow("empty file") << QByteArray() << L {} << true;
-        QTest::newRow("LF line ends") << QByteArray(own).replace("\r\n", "\n") << L {} << true;
-        QTest::newRow("no blanks after commas") << QByteArray(own).replace(", ", ",") << L {} << true;
-        QTest::newRow("missing values") << QByteArray("\r\n\r\n[A]\r\nx=1, 2\r\n") << L {} << true;
+        QTest::newRow("own layout") << own << L{} << false;
+        QTest::newRow("empty file") << QByteArray() << L{} << true;
+        QTest::newRow("LF line ends") << QByteArray(own).replace("\r\n", "\n") << L{} << true;
+        QTest::newRow("no blanks after commas") << QByteArray(own).replace(", ", ",") << L{} << true;
+        QTest::newRow("missing values") << QByteArray("\r\n\r\n[A]\r\nx=1, 2\r\n") << L{} << true;
         QTest::newRow("comment below gathered on top")
-            << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n# fin\r\n") << L {} << true;
-        QTest::newRow("line of no kind") << own + "; ancien reglage\r\n" << L {6} << true;
-        QTest::newRow("fifth value") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4, 5\r\n") << L {4} << true;
-        QTest::newRow("empty fifth value is layout") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4,\r\n") << L {} << true;
+            << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n# fin\r\n") << L{} << true;
+        QTest::newRow("line of no kind") << own + "; ancien reglage\r\n" << L{6} << true;
+        QTest::newRow("fifth value") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4, 5\r\n") << L{4} << true;
+        QTest::newRow("empty fifth value is layout") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4,\r\n") << L{} << true;
         QTest::newRow("text after a closing quote")
-            << QByteArray("\r\n\r\n[A]\r\nx=1, \"2\" deux, 3, 4\r\n") << L {4} << true;
-        QTest::newRow("text beside a section") << QByteArray("\r\n\r\n[A] ancien\r\n[B], b\r\n") << L {4} << true;
-        QTest::newRow("NUL bytes") << own + QByteArray("y=1\0, 2, 3, 4\r\n", 15) << L {6} << true;
-        QTest::newRow("NUL in a comment line") << QByteArray("# a\0\r\n", 6) + own << L {1} << true;
-        QTest::newRow("prose") << QByteArray("Lisez-moi\r\n\r\nCe fichier, voyez-vous\r\n") << L {1, 3} << true;
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0 \0h\0\r\0\n\0[\0A\0]\0", 18) << L {1, 2, 3} << true;
-        QTest::newRow("many lines") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n") << L {1, 2, 3, 4, 5, 6, 7}
+            << QByteArray("\r\n\r\n[A]\r\nx=1, \"2\" deux, 3, 4\r\n") << L{4} << true;
+        QTest::newRow("text beside a section") << QByteArray("\r\n\r\n[A] ancien\r\n[B], b\r\n") << L{4} << true;
+        QTest::newRow("NUL bytes") << own + QByteArray("y=1\0, 2, 3, 4\r\n", 15) << L{6} << true;
+        QTest::newRow("NUL in a comment line") << QByteArray("# a\0\r\n", 6) + own << L{1} << true;
+        QTest::newRow("prose") << QByteArray("Lisez-moi\r\n\r\nCe fichier, voyez-vous\r\n") << L{1, 3} << true;
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0 \0h\0\r\0\n\0[\0A\0]\0", 18) << L{1, 2, 3} << true;
+        QTest::newRow("many lines") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n") << L{1, 2, 3, 4, 5, 6, 7}
                                     << true;
     }
 
@@ -232,11 +232,11 @@ private slots:
         QTest::newRow("comments only") << "# a, b\r\n  # c\r\n\"# d, e\"\r\n"
                                        << QStringList() << "# a, b\r\n  # c\r\n\"# d, e\"\r\n";
         QTest::newRow("typed without #") << "# Couleurs\r\nNotes: rouge=danger\r\n\r\n[Brouillon]\r\n"
-                                         << QStringList {"Notes: rouge=danger", "", "[Brouillon]"}
+                                         << QStringList{"Notes: rouge=danger", "", "[Brouillon]"}
                                          << "# Couleurs\r\n#Notes: rouge=danger\r\n#\r\n#[Brouillon]\r\n";
-        QTest::newRow("last line without line end") << "# a\r\nb" << QStringList {"b"} << "# a\r\n#b\r\n";
-        QTest::newRow("text after a quoted comment") << "\"# a\" b" << QStringList {"\"# a\" b"} << "#\"# a\" b\r\n";
-        QTest::newRow("blank line") << "  \r\n" << QStringList {"  "} << "#  \r\n";
+        QTest::newRow("last line without line end") << "# a\r\nb" << QStringList{"b"} << "# a\r\n#b\r\n";
+        QTest::newRow("text after a quoted comment") << "\"# a\" b" << QStringList{"\"# a\" b"} << "#\"# a\" b\r\n";
+        QTest::newRow("blank line") << "  \r\n" << QStringList{"  "} << "#  \r\n";
         QTest::newRow("empty") << "" << QStringList() << "";
     }
 

@@ -21,7 +21,7 @@ struct ChannelInfo
     const char *caption;
 };
 
-inline constexpr std::array<ChannelInfo, 4> channels {{
+inline constexpr std::array<ChannelInfo, 4> channels{{
     {ValueList::Rouge, "Text1", "Slider1", "Label1", "Rouge"},
     {ValueList::Vert, "Text2", "Slider2", "Label2", "Vert"},
     {ValueList::Bleu, "Text3", "Slider3", "Label3", "Bleu"},
@@ -30,12 +30,12 @@ inline constexpr std::array<ChannelInfo, 4> channels {{
 
 // The four value lists in that order.
 inline constexpr std::array<ValueList, channels.size()> valueLists = [] {
-    std::array<ValueList, channels.size()> lists {};
+    std::array<ValueList, channels.size()> lists{};
     for (size_t i = 0; i < channels.size(); ++i)
         lists[i] = channels[i].list;
     return lists;
 }();
 
 // The lists that follow red on an entry's line: green, blue, alpha.
-inline constexpr std::array<ValueList, channels.size() - 1> valuesAfterRed
-    = {valueLists[1], valueLists[2], valueLists[3]};
+inline constexpr std::array<ValueList, channels.size() - 1> valuesAfterRed = {valueLists[1], valueLists[2],
+                                                                              valueLists[3]};

@@ -86,10 +86,7 @@ QString shownLine(QByteArrayView line)
 class Reader
 {
 public:
-    explicit Reader(ColorTable &table)
-        : m_table(table)
-    {
-    }
+    explicit Reader(ColorTable &table) : m_table(table) {}
 
     // The next piece of the file, which ends at a line end or the file's end.
     void fields(QByteArrayView bytes)

@@ -20,10 +20,7 @@ quint32 sectionHash(QByteArrayView name)
 
 }  // namespace
 
-ColorTable::ColorTable()
-    : header(defaultHeader())
-{
-}
+ColorTable::ColorTable() : header(defaultHeader()) {}
 
 QString ColorTable::defaultHeader()
 {
@@ -96,8 +93,8 @@ size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
 
 void ColorTable::growSectionIndex()
 {
-    const std::vector<SectionSlot> full
-        = std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max<size_t>(16, 2 * m_sectionIndex.size())));
+    const std::vector<SectionSlot> full =
+        std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max<size_t>(16, 2 * m_sectionIndex.size())));
     const size_t mask = m_sectionIndex.size() - 1;
     for (const SectionSlot &slot : full) {
         if (slot.position < 0)

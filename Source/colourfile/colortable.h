@@ -54,11 +54,7 @@ public:
             , m_count(qsizetype(positions.size()))
         {
         }
-        Siblings(int first, int count)
-            : m_first(first)
-            , m_count(count)
-        {
-        }
+        Siblings(int first, int count) : m_first(first), m_count(count) {}
 
         const int *m_list = nullptr;  // the positions, or null when they run from m_first on, one by one
         int m_first = 0;

@@ -69,7 +69,8 @@ int codeOf(char c)
     return uchar(c);
 }
 
-template <typename View> int plainComponentOf(View text)
+template<typename View>
+int plainComponentOf(View text)
 {
     const qsizetype size = text.size();
     if (size < 1 || size > 3 || (size > 1 && text[0] == u'0'))

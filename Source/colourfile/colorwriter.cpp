@@ -18,7 +18,7 @@ struct NumberBytes
 };
 
 const std::array<NumberBytes, 256> numberBytes = [] {
-    std::array<NumberBytes, 256> all {};
+    std::array<NumberBytes, 256> all{};
     for (int number = 0; number < 256; ++number) {
         const QByteArray text = QByteArray::number(number);
         std::copy(text.begin(), text.end(), all[size_t(number)].digits);
@@ -32,16 +32,9 @@ const std::array<NumberBytes, 256> numberBytes = [] {
 class FileText
 {
 public:
-    explicit FileText(qsizetype expectedSize)
-        : m_bytes(expectedSize, Qt::Uninitialized)
-    {
-    }
+    explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
     // The text is handed on in pieces, so that it never stands whole in memory.
-    explicit FileText(FilePieces pieces)
-        : m_bytes(pieceSize, Qt::Uninitialized)
-        , m_pieces(std::move(pieces))
-    {
-    }
+    explicit FileText(FilePieces pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces)) {}
 
     // Hands on what is left of the text in pieces.
     void finish()
@@ -66,7 +59,8 @@ public:
     void raw(QByteArrayView s) { std::copy(s.begin(), s.end(), room(s.size())); }
     void text(QByteArrayView s) { raw(s); }
 
-    template <typename View> void field(View s)
+    template<typename View>
+    void field(View s)
     {
         const bool quoted = FieldRules::needsQuotes(s);
         quote(quoted);
@@ -250,8 +244,8 @@ WriteResult writeColorFile(const QString &path, const ColorFileText &text, Unenc
 {
     WriteResult result;
     if (policy == Unencodable::Refuse && !text.unencodable.isEmpty()) {
-        result.error
-            = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(text.unencodable);
+        result.error =
+            QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(text.unencodable);
         return result;
     }
     const DiskFile::StoreResult stored = DiskFile::store(path, text.bytes);

@@ -24,8 +24,8 @@ QByteArray nativeName(const QString &path)
 
 Stamp stampFrom(const struct stat &st)
 {
-    return Stamp {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-                  qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return Stamp{true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                 qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 QString notRegular(mode_t mode)
@@ -90,7 +90,7 @@ int writeAll(int fd, QByteArrayView bytes)
 
 StoreResult failed(const QString &why)
 {
-    return StoreResult {false, why, {}};
+    return StoreResult{false, why, {}};
 }
 
 // Room for the new text is reserved before the old text is touched, so that
@@ -128,7 +128,7 @@ StoreResult storeInPlace(const QString &path, QByteArrayView bytes, const struct
     if (error == EOPNOTSUPP || error == EINVAL)
         return failed(QStringLiteral("Le système de fichiers ne peut pas réserver la place du nouveau texte ; "
                                      "le fichier n'a pas été modifié."));
-    return error == 0 ? StoreResult {true, {}, {}} : failed(reason(error));
+    return error == 0 ? StoreResult{true, {}, {}} : failed(reason(error));
 }
 
 // Gives the new file the old one's owner and group, then its mode: in that
@@ -266,7 +266,7 @@ StoreResult store(const QString &path, QByteArrayView bytes)
     // A file this process may not write is not replaced behind its back either.
     if (exists && faccessat(AT_FDCWD, nativeName(path).constData(), W_OK, AT_EACCESS) != 0)
         return failed(reason(errno));
-    StoreResult result {true, {}, {}};
+    StoreResult result{true, {}, {}};
     if (exists && rewritesInPlace(path, old)) {
         result = storeInPlace(path, bytes, old);
     } else {

@@ -23,8 +23,8 @@ qsizetype FieldReader::lineEnd(qsizetype pos) const
 // Where an unquoted field that starts at pos ends: at a comma or a line end.
 qsizetype FieldReader::unquotedEnd(qsizetype pos) const
 {
-    const auto end
-        = std::find_if(m_bytes.begin() + pos, m_bytes.end(), [](char c) { return c == ',' || isLineEnd(c); });
+    const auto end =
+        std::find_if(m_bytes.begin() + pos, m_bytes.end(), [](char c) { return c == ',' || isLineEnd(c); });
     return end - m_bytes.begin();
 }
 
@@ -73,8 +73,8 @@ FieldReader::Span FieldReader::commentLineField(qsizetype pos) const
 FieldReader::Span FieldReader::quotedField(qsizetype quote)
 {
     const qsizetype begin = quote + 1;
-    const auto close
-        = std::find_if(m_bytes.begin() + begin, m_bytes.end(), [](char c) { return c == '"' || isLineEnd(c); });
+    const auto close =
+        std::find_if(m_bytes.begin() + begin, m_bytes.end(), [](char c) { return c == '"' || isLineEnd(c); });
     const qsizetype end = close - m_bytes.begin();
     const qsizetype delimiter = unquotedEnd(end);
     const qsizetype skippedFrom = qMin(end + 1, delimiter);

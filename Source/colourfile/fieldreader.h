@@ -20,10 +20,7 @@
 class FieldReader
 {
 public:
-    explicit FieldReader(QByteArrayView bytes)
-        : m_bytes(bytes)
-    {
-    }
+    explicit FieldReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
     bool atEnd() const { return m_pos >= m_bytes.size() && !m_fieldAfterComma; }
     // The next field; call only while !atEnd().
@@ -74,22 +71,26 @@ private:
 // or starts with a quote. Texts come as characters or as code-page bytes.
 namespace FieldRules {
 
-template <typename Char> bool isBlank(Char c)
+template<typename Char>
+bool isBlank(Char c)
 {
     return c == u' ' || c == u'\t';
 }
 
-template <typename View> bool startNeedsQuotes(View text)
+template<typename View>
+bool startNeedsQuotes(View text)
 {
     return !text.isEmpty() && (isBlank(text.front()) || text.front() == u'"');
 }
 
-template <typename View> bool endNeedsQuotes(View text)
+template<typename View>
+bool endNeedsQuotes(View text)
 {
     return !text.isEmpty() && isBlank(text.back());
 }
 
-template <typename View> bool hasComma(View text)
+template<typename View>
+bool hasComma(View text)
 {
     for (auto c : text)
         if (c == u',')
@@ -97,7 +98,8 @@ template <typename View> bool hasComma(View text)
     return false;
 }
 
-template <typename View> bool needsQuotes(View text)
+template<typename View>
+bool needsQuotes(View text)
 {
     return hasComma(text) || startNeedsQuotes(text) || endNeedsQuotes(text);
 }
@@ -107,7 +109,8 @@ template <typename View> bool needsQuotes(View text)
 // text), and a text that must be quoted holds no quote. A field after the first
 // of its line reads as it is whatever its first character, so this is the rule
 // for values; red stands in the entry field, after "name=".
-template <typename View> bool breaksLine(View text)
+template<typename View>
+bool breaksLine(View text)
 {
     for (auto c : text)
         if (c == u'\r' || c == u'\n' || c == u'\0')
@@ -115,7 +118,8 @@ template <typename View> bool breaksLine(View text)
     return false;
 }
 
-template <typename View> bool hasQuote(View text)
+template<typename View>
+bool hasQuote(View text)
 {
     for (auto c : text)
         if (c == u'"')
@@ -123,7 +127,8 @@ template <typename View> bool hasQuote(View text)
     return false;
 }
 
-template <typename View> bool readsBackWhole(View text)
+template<typename View>
+bool readsBackWhole(View text)
 {
     return !breaksLine(text) && !(needsQuotes(text) && hasQuote(text));
 }

@@ -33,8 +33,8 @@ struct RowPlace
     int top;
     int sliderHeight;
 };
-constexpr RowPlace rowPlaces[channelCount]
-    = {{2475, 270, 225, 285}, {2655, 585, 540, 300}, {2655, 900, 855, 285}, {2565, 1260, 1215, 285}};
+constexpr RowPlace rowPlaces[channelCount] = {
+    {2475, 270, 225, 285}, {2655, 585, 540, 300}, {2655, 900, 855, 285}, {2565, 1260, 1215, 285}};
 
 // The preview's layering: its opacity is the alpha field's value; no colour key.
 constexpr qint64 noColorKey = 0;
@@ -121,8 +121,7 @@ int opaqueOrStart(int channel)
 
 }  // namespace
 
-ColorFrame::ColorFrame(QWidget *parent)
-    : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
+ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
 {
     setObjectName(QStringLiteral("Frame2"));
     addPreview();

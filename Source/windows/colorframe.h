@@ -70,8 +70,8 @@ private:
 
     QLabel *m_picture1 = nullptr;
     tra *m_tra = nullptr;
-    std::array<QLineEdit *, channels.size()> m_texts {};  // Text1..Text4: red, green, blue, alpha
-    std::array<QSlider *, channels.size()> m_sliders {};  // Slider1..Slider4: red, green, blue, alpha
-    int m_lastEditSource = -1;                            // see emitEdit()
+    std::array<QLineEdit *, channels.size()> m_texts{};  // Text1..Text4: red, green, blue, alpha
+    std::array<QSlider *, channels.size()> m_sliders{};  // Slider1..Slider4: red, green, blue, alpha
+    int m_lastEditSource = -1;                           // see emitEdit()
     StorableCheck m_storable;
 };

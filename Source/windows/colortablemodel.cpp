@@ -5,18 +5,14 @@
 
 #include <QColor>
 
-ColorTableModel::ColorTableModel(ColorTable &table, QObject *parent)
-    : QAbstractItemModel(parent)
-    , m_table(table)
-{
-}
+ColorTableModel::ColorTableModel(ColorTable &table, QObject *parent) : QAbstractItemModel(parent), m_table(table) {}
 
 QModelIndex ColorTableModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (!hasIndex(row, column, parent))
         return {};
-    const ColorTable::Siblings siblings
-        = parent.isValid() ? m_table.children(int(parent.internalId())) : m_table.roots();
+    const ColorTable::Siblings siblings =
+        parent.isValid() ? m_table.children(int(parent.internalId())) : m_table.roots();
     return createIndex(row, column, quintptr(siblings[row]));
 }
 

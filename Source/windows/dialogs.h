@@ -26,8 +26,7 @@ public:
     // A box with an OK button only. Lines of text may end with CR LF. Details,
     // when given, are shown on demand below the text, where long lists fit.
     virtual void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
-                         const QString &details = QString())
-        = 0;
+                         const QString &details = QString()) = 0;
     // Save, do not save, or cancel the action that would drop unsaved changes.
     virtual SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) = 0;
     // True to go on, false to cancel.

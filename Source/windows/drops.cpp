@@ -38,11 +38,7 @@ void acceptAsCopy(QDropEvent *event)
 class DropFilter : public QObject
 {
 public:
-    DropFilter(DropActions actions, QObject *parent)
-        : QObject(parent)
-        , m_actions(std::move(actions))
-    {
-    }
+    DropFilter(DropActions actions, QObject *parent) : QObject(parent), m_actions(std::move(actions)) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {

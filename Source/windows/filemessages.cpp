@@ -28,11 +28,7 @@ QString firstLines(const QStringList &lines, qsizetype more = 0)
 
 }  // namespace
 
-FileMessages::FileMessages(CommonDialog &dialogs, QWidget *window)
-    : m_dialogs(dialogs)
-    , m_window(window)
-{
-}
+FileMessages::FileMessages(CommonDialog &dialogs, QWidget *window) : m_dialogs(dialogs), m_window(window) {}
 
 void FileMessages::openFailed(const QString &path, const QString &reason)
 {

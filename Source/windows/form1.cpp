@@ -175,8 +175,8 @@ void Form1::buildPaletteFrame(QWidget *client)
 // slider, then the palettes.
 void Form1::setTabOrderByLayout()
 {
-    QList<QWidget *> order {findChild<QWidget *>(QStringLiteral("TreeView1")),
-                            findChild<QWidget *>(QStringLiteral("Text5"))};
+    QList<QWidget *> order{findChild<QWidget *>(QStringLiteral("TreeView1")),
+                           findChild<QWidget *>(QStringLiteral("Text5"))};
     for (const ChannelInfo &channel : channels)
         order << findChild<QWidget *>(QLatin1String(channel.field))
               << findChild<QWidget *>(QLatin1String(channel.slider));

@@ -5,8 +5,7 @@
 
 #include <QPlainTextEdit>
 
-HeaderFrame::HeaderFrame(QWidget *parent)
-    : QGroupBox(QStringLiteral("Commentaire:"), parent)
+HeaderFrame::HeaderFrame(QWidget *parent) : QGroupBox(QStringLiteral("Commentaire:"), parent)
 {
     setObjectName(QStringLiteral("Frame3"));
     m_text = place(new QPlainTextEdit(this), "Text5", twips(135, 225, 2400, 3885));

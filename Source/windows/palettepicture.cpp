@@ -140,12 +140,11 @@ QPoint PalettePicture::insideFrame(QPoint pixel) const
     return QPoint(qBound(1, pixel.x(), m_picture.width() - 2), qBound(1, pixel.y(), m_picture.height() - 2));
 }
 
-PaletteFrame::PaletteFrame(QWidget *parent)
-    : QGroupBox(QStringLiteral("Palette:"), parent)
+PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:"), parent)
 {
     setObjectName(QStringLiteral("Frame4"));
-    auto *picture2 = place(new PalettePicture(picture2Blend, this), "Picture2",
-                           QRect(QPoint(px(135), px(270)), picture2Blend.size));
+    auto *picture2 =
+        place(new PalettePicture(picture2Blend, this), "Picture2", QRect(QPoint(px(135), px(270)), picture2Blend.size));
     auto *picture3 = place(new PalettePicture(picture3Blend, this), "Picture3",
                            QRect(QPoint(px(3150), px(270)), picture3Blend.size));
     picture2->setAccessibleName(QStringLiteral("Palette rouge, vert, bleu et blanc"));

@@ -17,9 +17,9 @@ struct PaletteBlend
 };
 
 // The two palettes of the main window's "Palette:" frame.
-inline constexpr PaletteBlend picture2Blend {
+inline constexpr PaletteBlend picture2Blend{
     {194, 82}, qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
-inline constexpr PaletteBlend picture3Blend {
+inline constexpr PaletteBlend picture3Blend{
     {195, 82}, qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255)};
 
 // A one-pixel black frame around the bilinear blend of the four corner colours;

@@ -17,7 +17,8 @@ inline QRect twips(int left, int top, int width, int height)
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &geometry)
+template<typename Widget>
+Widget *place(Widget *widget, const char *name, const QRect &geometry)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(geometry);

@@ -11,7 +11,8 @@ namespace {
 
 // A status bar panel at least as wide as the window's layout wants and as its text needs;
 // a panel that stretches takes the width the others leave.
-template <typename Panel> Panel *addPanel(QStatusBar *bar, Panel *panel, const char *name, int widthTwips, int stretch)
+template<typename Panel>
+Panel *addPanel(QStatusBar *bar, Panel *panel, const char *name, int widthTwips, int stretch)
 {
     panel->setObjectName(QLatin1String(name));
     const int width = qMax(px(widthTwips), panel->sizeHint().width());
@@ -73,8 +74,7 @@ void ElidedPanel::paintEvent(QPaintEvent *)
     painter.drawText(contentsRect(), int(alignment()), shownText());
 }
 
-DatePanel::DatePanel(QWidget *parent)
-    : QLabel(parent)
+DatePanel::DatePanel(QWidget *parent) : QLabel(parent)
 {
     m_midnight.setSingleShot(true);
     m_midnight.setTimerType(Qt::VeryCoarseTimer);

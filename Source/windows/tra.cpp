@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-tra::tra(QWidget *parent)
-    : QWidget(parent)
+tra::tra(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tra"));
     // Clicks and drops belong to the picture underneath.

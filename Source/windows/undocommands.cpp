@@ -92,11 +92,7 @@ bool HeaderCommand::mergeWith(const QUndoCommand *other)
     return true;
 }
 
-DocumentHistory::DocumentHistory(ColorTable &table, QObject *parent)
-    : QUndoStack(parent)
-    , m_table(table)
-{
-}
+DocumentHistory::DocumentHistory(ColorTable &table, QObject *parent) : QUndoStack(parent), m_table(table) {}
 
 void DocumentHistory::storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit)
 {
