@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArrayView>
+
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 
 // Splits the bytes of a colour file into fields:
 // - a field ends at a comma or a line end (CR LF, a lone LF or a lone CR);
@@ -89,13 +91,17 @@ bool endNeedsQuotes(View text)
     return !text.isEmpty() && isBlank(text.back());
 }
 
+// Whether a text holds any of the characters given.
+template<typename View, typename... Chars>
+bool holdsAny(View text, Chars... chars)
+{
+    return std::any_of(text.begin(), text.end(), [=](auto c) { return ((c == chars) || ...); });
+}
+
 template<typename View>
 bool hasComma(View text)
 {
-    for (auto c : text)
-        if (c == u',')
-            return true;
-    return false;
+    return holdsAny(text, u',');
 }
 
 template<typename View>
@@ -112,19 +118,13 @@ bool needsQuotes(View text)
 template<typename View>
 bool breaksLine(View text)
 {
-    for (auto c : text)
-        if (c == u'\r' || c == u'\n' || c == u'\0')
-            return true;
-    return false;
+    return holdsAny(text, u'\r', u'\n', u'\0');
 }
 
 template<typename View>
 bool hasQuote(View text)
 {
-    for (auto c : text)
-        if (c == u'"')
-            return true;
-    return false;
+    return holdsAny(text, u'"');
 }
 
 template<typename View>
