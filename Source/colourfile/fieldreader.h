@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArrayView>
-
 #include <QString>
 #include <QStringView>
+
 #include <algorithm>
 
 // Splits the bytes of a colour file into fields:
