@@ -33,6 +33,12 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
+// Gives a file a second name, as a hard link.
+bool addHardLink(const QString &path, const QString &other)
+{
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0;
+}
+
 // A colour file of about the given size, as the writer lays it out.
 QByteArray colourFile(qsizetype size)
 {
@@ -211,9 +217,7 @@ private slots:
         const QByteArray old = colourFile(600);
         QVERIFY(writeBytes(path, old));
         if (twoNames)
-            QCOMPARE(
-                ::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("autre.ini")).constData()),
-                0);
+            QVERIFY(addHardLink(path, dir.filePath("autre.ini")));
 
         const QString said = saveUnderSizeLimit(tableOf(colourFile(textSize), path), 1024);
         QVERIFY2(said.contains(QStringLiteral("Fichier trop volumineux")), qPrintable(said));
@@ -244,9 +248,7 @@ private slots:
         const QByteArray old = colourFile(168);
         QVERIFY(writeBytes(path, old));
         if (twoNames)
-            QCOMPARE(
-                ::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("autre.ini")).constData()),
-                0);
+            QVERIFY(addHardLink(path, dir.filePath("autre.ini")));
         QVERIFY(disk.fill());
 
         const WriteResult result = writeColorFile(tableOf(colourFile(textSize), path));
@@ -290,7 +292,7 @@ private slots:
         QCOMPARE(::chown(name.constData(), before.owner, before.group), 0);
         QCOMPARE(::chmod(name.constData(), before.mode), 0);
         if (link == "hard")
-            QCOMPARE(::link(name.constData(), QFile::encodeName(other).constData()), 0);
+            QVERIFY(addHardLink(target, other));
         else if (link == "symbolic")
             QVERIFY(QFile::link(target, other));
         const QString saved = link == "symbolic" ? other : target;

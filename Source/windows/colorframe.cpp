@@ -136,7 +136,6 @@ void ColorFrame::addPreview()
 {
     m_picture1 = place(new QLabel(this), "Picture1", twips(135, 315, 2250, 1200));
     m_picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_picture1->setAcceptDrops(true);
     setSamplePicture(QImage(QStringLiteral(":/pictures/sample.png")));
     m_picture1->setAccessibleName(QStringLiteral("Image d'essai"));
     m_tra = new tra(this);
