@@ -235,18 +235,54 @@ private slots:
         QCOMPARE(readBack(bytes, table), bytes);
         QVERIFY(table.text(1).contains(QChar(0x81)));   // undefined in the code page, kept anyway
         QVERIFY(table.header.contains(QChar(0x20AC)));  // 0x80 is the euro sign
-        QVERIFY(colorFileText(table).unencodable.isEmpty());
+        QVERIFY(unencodableCharacters(table).isEmpty());
+    }
+
+    // Characters the code page cannot hold are found wherever a table can
+    // hold them; a save refuses them, or writes "?" in their place when told to.
+    void unencodableTextIsReported_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<int>("list");  // the value that holds some, -1 for none
+        QTest::addColumn<QString>("unencodable");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("none") << "# a\r\n" << -1 << QString() << QByteArray("[A]\r\ne=1, 2, 3, 4\r\n");
+        QTest::newRow("header") << QString::fromUtf8("# Façade € 中文 😀 中\r\n") << -1 << QString::fromUtf8("中文😀")
+                                << QByteArray("# Fa\xe7"
+                                              "ade \x80 ?? ? ?\r\n");
+        const char *written[] = {"e=1?, 2, 3, 4", "e=1, 2?, 3, 4", "e=1, 2, 3?, 4", "e=1, 2, 3, 4?"};
+        for (const ChannelInfo &channel : channels)
+            QTest::newRow(channel.caption) << "# a\r\n" << int(channel.list) << QString::fromUtf8("Ω")
+                                           << QByteArray(written[size_t(channel.list)]);
     }
 
     void unencodableTextIsReported()
     {
+        QFETCH(QString, header);
+        QFETCH(int, list);
+        QFETCH(QString, unencodable);
+        QFETCH(QByteArray, written);
+        QTemporaryDir dir;
         ColorTable table;
-        table.header = QString::fromUtf8("# Façade € 中文 😀 中\r\n");
-        const ColorFileText text = colorFileText(table);
-        QCOMPARE(text.unencodable, QString::fromUtf8("中文😀"));
-        QVERIFY(text.bytes.startsWith("# Fa\xe7"
-                                      "ade \x80 ?? ? ?\r\n"));
-        QCOMPARE(colorFileBytes(table), text.bytes);
+        table.header = header;
+        table.addSection("[A]");
+        table.addEntry("[A]", 0, "e");
+        for (ValueList values : valueLists)
+            table.appendNumber(values, quint8(int(values) + 1));
+        if (list >= 0)
+            table.setValue(ValueList(list), 0, QString::number(list + 1) + QString::fromUtf8("Ω"));
+        table.path = dir.filePath("x.ini");
+
+        QCOMPARE(unencodableCharacters(table), unencodable);
+        QVERIFY(colorFileBytes(table).contains(written));
+        const WriteResult refused = writeColorFile(table, Unencodable::Refuse);
+        QCOMPARE(refused.ok, unencodable.isEmpty());
+        QCOMPARE(QFileInfo::exists(table.path), refused.ok);
+        QVERIFY(refused.ok || refused.error.contains(unencodable));
+        QVERIFY(writeColorFile(table, Unencodable::Replace).ok);
+        QFile file(table.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), colorFileBytes(table));
     }
 
     // In pieces the text is the same bytes, however many pieces it takes.
@@ -267,44 +303,6 @@ private slots:
         });
         QVERIFY2(pieces > 1, "the text fits one piece: the test needs a larger table");
         QCOMPARE(joined, colorFileBytes(table));
-    }
-
-    // A save stores the text it was given, built once before the question
-    // about "?": the table is not read again on the way to the disk.
-    void storesTheTextItWasGiven_data()
-    {
-        QTest::addColumn<QString>("header");
-        QTest::addColumn<bool>("refuse");
-        QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("plain") << "# a\r\n" << true << QByteArray("# a\r\n\r\n\r\n[A]\r\n");
-        QTest::newRow("replaced") << QString::fromUtf8("# 中\r\n") << false << QByteArray("# ?\r\n\r\n\r\n[A]\r\n");
-        QTest::newRow("refused") << QString::fromUtf8("# 中\r\n") << true << QByteArray();
-    }
-
-    void storesTheTextItWasGiven()
-    {
-        QFETCH(QString, header);
-        QFETCH(bool, refuse);
-        QFETCH(QByteArray, stored);
-        QTemporaryDir dir;
-        ColorTable table;
-        table.header = header;
-        table.addSection("[A]");
-        const ColorFileText text = colorFileText(table);
-        table.addSection("[B]");
-        table.header = QStringLiteral("# autre\r\n");
-
-        const QString path = dir.filePath("x.ini");
-        const WriteResult result = writeColorFile(path, text, refuse ? Unencodable::Refuse : Unencodable::Replace);
-        QCOMPARE(result.ok, !stored.isEmpty());
-        QCOMPARE(QFileInfo::exists(path), result.ok);
-        if (result.ok) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), stored);
-        } else {
-            QVERIFY(result.error.contains(QString::fromUtf8("中")));
-        }
     }
 
     void readsAndWritesFiles()

@@ -202,16 +202,20 @@ private slots:
     {
         QTest::addColumn<int>("textSize");
         QTest::addColumn<bool>("twoNames");
+        QTest::addColumn<int>("limit");
         // Texts under 16 KiB used to stay in Qt's buffer until a commit that ignored its failure.
-        QTest::newRow("small text") << 2000 << false;
-        QTest::newRow("large text") << 40000 << false;
-        QTest::newRow("file with two names, rewritten in place") << 40000 << true;
+        QTest::newRow("small text") << 2000 << false << 1024;
+        QTest::newRow("large text") << 40000 << false << 1024;
+        QTest::newRow("file with two names, rewritten in place") << 40000 << true << 1024;
+        // Written as it is built: the pieces after the first that fails must not hide its failure.
+        QTest::newRow("text of several pieces, full after the first") << 3000000 << false << 1500000;
     }
 
     void saveOverTheSizeLimitKeepsTheOldFile()
     {
         QFETCH(int, textSize);
         QFETCH(bool, twoNames);
+        QFETCH(int, limit);
         QTemporaryDir dir;
         const QString path = dir.filePath("couleurs.ini");
         const QByteArray old = colourFile(600);
@@ -219,7 +223,7 @@ private slots:
         if (twoNames)
             QVERIFY(addHardLink(path, dir.filePath("autre.ini")));
 
-        const QString said = saveUnderSizeLimit(tableOf(colourFile(textSize), path), 1024);
+        const QString said = saveUnderSizeLimit(tableOf(colourFile(textSize), path), rlim_t(limit));
         QVERIFY2(said.contains(QStringLiteral("Fichier trop volumineux")), qPrintable(said));
         QCOMPARE(readBytes(path), old);
         if (twoNames)
@@ -263,16 +267,20 @@ private slots:
         QTest::addColumn<QString>("link");  // "", "hard" or "symbolic": a second name for the file
         QTest::addColumn<int>("owner");     // -1: this process's
         QTest::addColumn<int>("mode");
-        QTest::newRow("private") << "" << -1 << 0600;
-        QTest::newRow("group readable") << "" << -1 << 0640;
-        QTest::newRow("set-user-ID") << "" << -1 << 04755;
-        QTest::newRow("set-group-ID") << "" << -1 << 02750;
-        QTest::newRow("two hard-linked names") << "hard" << -1 << 0644;
-        QTest::newRow("symbolic link") << "symbolic" << -1 << 0640;
-        QTest::newRow("read-only, saved by root") << "" << 0 << 0444;
-        QTest::newRow("another user's") << "" << 4321 << 0640;
-        QTest::newRow("another user's set-user-ID") << "" << 4321 << 04755;
-        QTest::newRow("another user's, two names") << "hard" << 4321 << 0600;
+        QTest::addColumn<int>("textSize");
+        QTest::newRow("private") << "" << -1 << 0600 << 900;
+        QTest::newRow("group readable") << "" << -1 << 0640 << 900;
+        QTest::newRow("set-user-ID") << "" << -1 << 04755 << 900;
+        QTest::newRow("set-group-ID") << "" << -1 << 02750 << 900;
+        QTest::newRow("two hard-linked names") << "hard" << -1 << 0644 << 900;
+        QTest::newRow("symbolic link") << "symbolic" << -1 << 0640 << 900;
+        QTest::newRow("read-only, saved by root") << "" << 0 << 0444 << 900;
+        QTest::newRow("another user's") << "" << 4321 << 0640 << 900;
+        QTest::newRow("another user's set-user-ID") << "" << 4321 << 04755 << 900;
+        QTest::newRow("another user's, two names") << "hard" << 4321 << 0600 << 900;
+        // Replaced as it is built, or gathered whole to be rewritten in place.
+        QTest::newRow("text of several pieces") << "" << -1 << 0644 << 3000000;
+        QTest::newRow("text of several pieces, two names") << "hard" << -1 << 0644 << 3000000;
     }
 
     void saveKeepsWhatBelongsToTheFile()
@@ -280,6 +288,7 @@ private slots:
         QFETCH(QString, link);
         QFETCH(int, owner);
         QFETCH(int, mode);
+        QFETCH(int, textSize);
         if (owner >= 0 && geteuid() != 0)
             QSKIP("needs root to give a file to another user or save a read-only one");
         QTemporaryDir dir;
@@ -297,7 +306,7 @@ private slots:
             QVERIFY(QFile::link(target, other));
         const QString saved = link == "symbolic" ? other : target;
 
-        const QByteArray text = colourFile(900);
+        const QByteArray text = colourFile(textSize);
         const WriteResult result = writeColorFile(tableOf(text, saved));
         QVERIFY2(result.ok, qPrintable(result.error));
         struct stat after;

@@ -59,10 +59,9 @@ int ColorTable::appendNode(QByteArrayView text, int number, int parent)
     return position;
 }
 
-qint64 ColorTable::textStart(int position) const
+qint64 ColorTable::textWrapsBefore(int position) const
 {
-    const auto wraps = std::upper_bound(m_textWraps.begin(), m_textWraps.end(), position) - m_textWraps.begin();
-    return (qint64(wraps) << 32) + m_nodes[size_t(position)].textStart;
+    return std::upper_bound(m_textWraps.begin(), m_textWraps.end(), position) - m_textWraps.begin();
 }
 
 ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
@@ -171,13 +170,6 @@ QString ColorTable::key(int position) const
 QString ColorTable::text(int position) const
 {
     return CodePage::decode(textBytes(position));
-}
-
-QByteArrayView ColorTable::textBytes(int position) const
-{
-    const qint64 start = textStart(position);
-    const qint64 end = position + 1 < nodeCount() ? textStart(position + 1) : qint64(m_nodeTexts.size());
-    return QByteArrayView(m_nodeTexts.data() + start, end - start);
 }
 
 int ColorTable::findNode(QStringView key) const

@@ -92,7 +92,12 @@ public:
     // Section: its header, brackets included; entry: its name.
     QString text(int position) const;
     // The same in the code page; valid until the next node is added.
-    QByteArrayView textBytes(int position) const;
+    QByteArrayView textBytes(int position) const
+    {
+        const qint64 start = textStart(position);
+        const qint64 end = position + 1 < nodeCount() ? textStart(position + 1) : qint64(m_nodeTexts.size());
+        return QByteArrayView(m_nodeTexts.data() + start, end - start);
+    }
     // Position of the node with this key, or -1; never walks the nodes.
     int findNode(QStringView key) const;
     // Position of the section with this name in the code page, or -1.
@@ -130,6 +135,8 @@ public:
         const ValueColumn &values = column(list);
         return n >= 0 && n < valueCount(list) && !values.holdsText(n) ? values.numbers[size_t(n)] : -1;
     }
+    // The items of the list whose text is not "0" to "255", in no set order.
+    QList<QString> nonNumberValues(ValueList list) const { return column(list).texts.values(); }
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
 
@@ -182,7 +189,12 @@ private:
         int scattered = -1;
     };
     int appendNode(QByteArrayView text, int number, int parent);
-    qint64 textStart(int position) const;
+    qint64 textStart(int position) const
+    {
+        const qint64 low = m_nodes[size_t(position)].textStart;
+        return m_textWraps.empty() ? low : low + (textWrapsBefore(position) << 32);
+    }
+    qint64 textWrapsBefore(int position) const;
     const Section &sectionAt(int position) const
     {
         return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)];

@@ -59,45 +59,9 @@ qsizetype numberLength(QStringView s)
     return i;
 }
 
-int codeOf(QChar c)
-{
-    return c.unicode();
-}
-
-int codeOf(char c)
-{
-    return uchar(c);
-}
-
-template<typename View>
-int plainComponentOf(View text)
-{
-    const qsizetype size = text.size();
-    if (size < 1 || size > 3 || (size > 1 && text[0] == u'0'))
-        return -1;
-    int number = 0;
-    for (auto c : text) {
-        const int code = codeOf(c);
-        if (code < '0' || code > '9')
-            return -1;
-        number = number * 10 + (code - '0');
-    }
-    return number <= 255 ? number : -1;
-}
-
 }  // namespace
 
 namespace ColorValues {
-
-int plainComponent(QStringView text)
-{
-    return plainComponentOf(text);
-}
-
-int plainComponent(QByteArrayView bytes)
-{
-    return plainComponentOf(bytes);
-}
 
 double numericValue(QStringView text)
 {

@@ -30,9 +30,38 @@ void SplitColor(qint64 color, int &red, int &green, int &blue);
 
 // The component a text is when it is written exactly as valueText() writes one
 // ("0" to "255": no sign, blank or leading zero); -1 otherwise. The bytes form
-// reads a file's field.
-int plainComponent(QStringView text);
-int plainComponent(QByteArrayView bytes);
+// reads a file's field, once for every value read, so it is compiled into its callers.
+inline int codeOf(QChar c)
+{
+    return c.unicode();
+}
+inline int codeOf(char c)
+{
+    return uchar(c);
+}
+template<typename View>
+int plainComponent(View text)
+{
+    const qsizetype size = text.size();
+    if (size < 1 || size > 3 || (size > 1 && codeOf(text[0]) == '0'))
+        return -1;
+    int number = 0;
+    for (auto c : text) {
+        const int code = codeOf(c);
+        if (code < '0' || code > '9')
+            return -1;
+        number = number * 10 + (code - '0');
+    }
+    return number <= 255 ? number : -1;
+}
+inline int plainComponent(QStringView text)
+{
+    return plainComponent<QStringView>(text);
+}
+inline int plainComponent(QByteArrayView bytes)
+{
+    return plainComponent<QByteArrayView>(bytes);
+}
 
 // Plain decimal text of a component or slider position.
 QString valueText(int value);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // encoding, and most values are plain.
 struct NumberBytes
 {
-    char digits[3];
+    char digits[3];  // copied whole, as a fixed size copies fastest; only length of them count
     qsizetype length;
 };
 
@@ -27,14 +28,20 @@ const std::array<NumberBytes, 256> numberBytes = [] {
     return all;
 }();
 
-// The encoded file text, built piece by piece; it notes the characters the
-// code page cannot hold (they are written as "?").
+// Whether "name=red" must be quoted, with a red of "0" to "255": only the name can ask for it.
+bool nameNeedsQuotes(QByteArrayView name)
+{
+    return FieldRules::startNeedsQuotes(name) || std::memchr(name.data(), ',', size_t(name.size()));
+}
+
+// The encoded file text, built piece by piece; the characters the code page
+// cannot hold are written as "?".
 class FileText
 {
 public:
     explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
     // The text is handed on in pieces, so that it never stands whole in memory.
-    explicit FileText(FilePieces pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces)) {}
+    explicit FileText(DiskFile::PieceSink pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces)) {}
 
     // Hands on what is left of the text in pieces.
     void finish()
@@ -48,7 +55,6 @@ public:
     {
         const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
         if (!plain) {
-            m_unencodable += CodePage::unencodableCharacters(s);
             raw(CodePage::encode(s));
             return;
         }
@@ -68,10 +74,25 @@ public:
         quote(quoted);
     }
 
-    void number(int plain)
+    void number(int plain) { keep(digits(reserve(sizeof(NumberBytes::digits)), plain)); }
+
+    // "name=r, g, b, a" and its line end, for a name that needs no quotes and
+    // four values "0" to "255": most entries, written without a check per piece.
+    void plainEntry(QByteArrayView name, const std::array<int, valueLists.size()> &values)
     {
-        const NumberBytes &text = numberBytes[size_t(plain)];
-        raw(QByteArrayView(text.digits, text.length));
+        char *at = reserve(name.size() + plainValuesRoom);
+        std::memcpy(at, name.data(), size_t(name.size()));
+        at += name.size();
+        *at++ = '=';
+        at = digits(at, values[0]);
+        for (size_t i = 1; i < values.size(); ++i) {
+            *at++ = ',';
+            *at++ = ' ';
+            at = digits(at, values[i]);
+        }
+        *at++ = '\r';
+        *at++ = '\n';
+        keep(at);
     }
 
     // A value the rules cannot store whole is written as the part of it that
@@ -85,10 +106,9 @@ public:
     }
 
     // "name=red" is one field. Names are written as read.
-    // With a red of "0" to "255", only the name can ask for quotes.
     void entryField(QByteArrayView name, int plainRed)
     {
-        const bool quoted = FieldRules::hasComma(name) || FieldRules::startNeedsQuotes(name);
+        const bool quoted = nameNeedsQuotes(name);
         quote(quoted);
         raw(name);
         raw("=");
@@ -110,8 +130,6 @@ public:
         m_bytes.truncate(m_size);
         return std::move(m_bytes);
     }
-    // Each piece listed its own characters once; one more pass lists each once in all.
-    QString unencodable() const { return CodePage::unencodableCharacters(m_unencodable); }
 
 private:
     static bool entryNeedsQuotes(QByteArrayView name, QStringView red)
@@ -136,26 +154,41 @@ private:
             raw("\"");
     }
 
-    // Where the next n bytes go; the buffer grows by doubling, and its size is
+    // Room for up to n bytes, written from the pointer given back; keep(end)
+    // then keeps those up to end. The buffer grows by doubling, and its size is
     // only cut to what was written at the end. In pieces, a full buffer is handed
     // on and used again.
-    char *room(qsizetype n)
+    char *reserve(qsizetype n)
     {
         if (m_pieces && m_size > 0 && m_size + n > m_bytes.size())
             finish();
         if (m_size + n > m_bytes.size())
             m_bytes.resize(qMax(2 * m_bytes.size(), m_size + n));
-        char *at = m_bytes.data() + m_size;
+        return m_bytes.data() + m_size;
+    }
+    void keep(const char *end) { m_size = end - m_bytes.constData(); }
+    // Where the next n bytes go.
+    char *room(qsizetype n)
+    {
+        char *at = reserve(n);
         m_size += n;
         return at;
     }
 
+    static char *digits(char *at, int plain)
+    {
+        const NumberBytes &text = numberBytes[size_t(plain)];
+        std::memcpy(at, text.digits, sizeof(text.digits));
+        return at + text.length;
+    }
+
     static constexpr qsizetype pieceSize = 1 << 20;
+    // "=", four values of up to three digits, three ", " and CR LF.
+    static constexpr qsizetype plainValuesRoom = 1 + 4 * 3 + 3 * 2 + 2;
 
     QByteArray m_bytes;
     qsizetype m_size = 0;
-    QString m_unencodable;
-    FilePieces m_pieces;
+    DiskFile::PieceSink m_pieces;
 };
 
 void appendSectionHeader(FileText &out, QByteArrayView name)
@@ -165,18 +198,34 @@ void appendSectionHeader(FileText &out, QByteArrayView name)
     out.raw("\r\n");
 }
 
+// Each value as a number from 0 to 255 when its text is "0" to "255", else -1.
+std::array<int, valueLists.size()> plainValues(const ColorTable &table, int n)
+{
+    std::array<int, valueLists.size()> plain;
+    std::transform(valueLists.begin(), valueLists.end(), plain.begin(),
+                   [&](ValueList list) { return table.plainNumber(list, n); });
+    return plain;
+}
+
 void appendEntry(FileText &out, const ColorTable &table, int position, int n)
 {
-    if (const int red = table.plainNumber(ValueList::Rouge, n); red >= 0)
-        out.entryField(table.textBytes(position), red);
+    const QByteArrayView name = table.textBytes(position);
+    const std::array<int, valueLists.size()> plain = plainValues(table, n);
+    const bool allPlain = std::all_of(plain.begin(), plain.end(), [](int value) { return value >= 0; });
+    if (allPlain && !nameNeedsQuotes(name)) {
+        out.plainEntry(name, plain);
+        return;
+    }
+    if (plain[0] >= 0)
+        out.entryField(name, plain[0]);
     else
-        out.entryField(table.textBytes(position), table.valueView(ValueList::Rouge, n));
-    for (ValueList list : valuesAfterRed) {
+        out.entryField(name, table.valueView(valueLists[0], n));
+    for (size_t i = 1; i < valueLists.size(); ++i) {
         out.raw(", ");
-        if (const int plain = table.plainNumber(list, n); plain >= 0)
-            out.number(plain);
+        if (plain[i] >= 0)
+            out.number(plain[i]);
         else
-            out.value(table.valueView(list, n));
+            out.value(table.valueView(valueLists[i], n));
     }
     out.raw("\r\n");
 }
@@ -203,13 +252,6 @@ void build(FileText &out, const ColorTable &table)
     }
 }
 
-FileText fileText(const ColorTable &table)
-{
-    FileText out(table.header.size() + 2 + qsizetype(table.nodeCount()) * 40);
-    build(out, table);
-    return out;
-}
-
 }  // namespace
 
 bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView text)
@@ -221,41 +263,41 @@ bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView
     return FieldRules::isStorableField(text, QString(name + u'='));
 }
 
-ColorFileText colorFileText(const ColorTable &table)
-{
-    FileText text = fileText(table);
-    QString unencodable = text.unencodable();
-    return {text.take(), std::move(unencodable)};
-}
-
 QByteArray colorFileBytes(const ColorTable &table)
 {
-    return fileText(table).take();
+    FileText out(table.header.size() + 2 + qsizetype(table.nodeCount()) * 40);
+    build(out, table);
+    return out.take();
 }
 
-void colorFilePieces(const ColorTable &table, const FilePieces &pieces)
+QString unencodableCharacters(const ColorTable &table)
+{
+    QString texts = table.header;
+    for (ValueList list : valueLists)
+        texts += table.nonNumberValues(list).join(QString());
+    return CodePage::unencodableCharacters(texts);
+}
+
+void colorFilePieces(const ColorTable &table, const DiskFile::PieceSink &pieces)
 {
     FileText out(pieces);
     build(out, table);
     out.finish();
 }
 
-WriteResult writeColorFile(const QString &path, const ColorFileText &text, Unencodable policy)
+WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
 {
     WriteResult result;
-    if (policy == Unencodable::Refuse && !text.unencodable.isEmpty()) {
-        result.error =
-            QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(text.unencodable);
-        return result;
+    if (policy == Unencodable::Refuse) {
+        if (const QString unencodable = unencodableCharacters(table); !unencodable.isEmpty()) {
+            result.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(unencodable);
+            return result;
+        }
     }
-    const DiskFile::StoreResult stored = DiskFile::store(path, text.bytes);
+    const DiskFile::StoreResult stored =
+        DiskFile::store(table.path, [&table](const DiskFile::PieceSink &pieces) { colorFilePieces(table, pieces); });
     result.ok = stored.ok;
     result.error = stored.error;
     result.stamp = stored.stamp;
     return result;
-}
-
-WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
-{
-    return writeColorFile(table.path, colorFileText(table), policy);
 }

@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 // Whether text, stored as item n of list, comes back from a save and a reading
 // as the same text in the same place: it reads back whole as its field, and all
 // its characters are in the code page. Red shares its field with the entry's name.
@@ -16,22 +14,18 @@
 // editor never lets such a value in, and reading never gives one.
 bool isStorableValue(const ColorTable &table, ValueList list, int n, QStringView text);
 
-// The file text of a table, built once: encoded in the code page, where the
-// characters it cannot hold are written as "?", and those characters (see CodePage).
-struct ColorFileText
-{
-    QByteArray bytes;
-    QString unencodable;
-};
-ColorFileText colorFileText(const ColorTable &table);
-
-// Its bytes alone.
+// The file text of a table, encoded in the code page, where the characters
+// it cannot hold are written as "?".
 QByteArray colorFileBytes(const ColorTable &table);
 
-// Its bytes handed on in pieces of about a megabyte, for a pass over them that
+// The same handed on in pieces of about a megabyte, for a pass over them that
 // need not hold them whole.
-using FilePieces = std::function<void(QByteArrayView)>;
-void colorFilePieces(const ColorTable &table, const FilePieces &pieces);
+void colorFilePieces(const ColorTable &table, const DiskFile::PieceSink &pieces);
+
+// The characters of the table's texts that the code page cannot hold, each
+// once (see CodePage). Only the header and values other than "0" to "255" can
+// hold any: names are read from files, in the code page.
+QString unencodableCharacters(const ColorTable &table);
 
 enum class Unencodable { Refuse, Replace };
 
@@ -42,9 +36,8 @@ struct WriteResult
     DiskFile::Stamp stamp;  // the file as written, when ok
 };
 
-// Stores a file text as the whole content of the file at path (see
-// DiskFile::store): on failure the old file is intact. With Refuse, a text
-// holding characters the code page cannot hold is not written and the result says which.
-WriteResult writeColorFile(const QString &path, const ColorFileText &text, Unencodable policy = Unencodable::Refuse);
-// The same with the table's text at the table's path.
+// Stores the table's file text as the whole content of the file at the
+// table's path (see DiskFile::store), building it as it is written: on failure
+// the old file is intact. With Refuse, a table holding characters the code
+// page cannot hold is not written and the result says which.
 WriteResult writeColorFile(const ColorTable &table, Unencodable policy = Unencodable::Refuse);

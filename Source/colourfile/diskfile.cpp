@@ -76,11 +76,11 @@ bool rewritesInPlace(const QString &path, const struct stat &old)
     return old.st_nlink > 1 || !canGiveOwner(old) || !folderWritable(path);
 }
 
-// 0 when all bytes were written, else the errno of the failing call.
-int writeAll(int fd, QByteArrayView bytes)
+// Writes bytes at offset: 0 when all were written, else the errno of the failing call.
+int writeAll(int fd, QByteArrayView bytes, off_t offset = 0)
 {
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), offset + off_t(done));
         if (n < 0 && errno != EINTR)
             return errno;
         done += std::max<ssize_t>(n, 0);
@@ -140,7 +140,34 @@ bool takeIdentity(int fd, const struct stat &old)
 
 enum class Replaced { Done, Failed, CannotKeepIdentity };
 
-Replaced replace(const QString &path, QByteArrayView bytes, const struct stat *old, QString &why)
+// Writes the content from the file's start as it comes. The system is asked to
+// start putting each piece on the disk at once, while the next one is made, so
+// that the sync at the end has little left to wait for. 0 when all was
+// written, else the errno of the first failing call.
+int writeContent(int fd, const Content &content)
+{
+    int error = 0;
+    off_t offset = 0;
+    content([&](QByteArrayView piece) {
+        if (error != 0)
+            return;
+        error = writeAll(fd, piece, offset);
+        // Only a hint: a failure to write the range back shows in the sync that follows.
+        sync_file_range(fd, offset, off_t(piece.size()), SYNC_FILE_RANGE_WRITE);
+        offset += off_t(piece.size());
+    });
+    return error;
+}
+
+// The content whole, for a rewrite in place, which must know its size first.
+QByteArray wholeContent(const Content &content)
+{
+    QByteArray bytes;
+    content([&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
+}
+
+Replaced replace(const QString &path, const Content &content, const struct stat *old, QString &why)
 {
     QSaveFile file(path);
     errno = 0;
@@ -149,7 +176,7 @@ Replaced replace(const QString &path, QByteArrayView bytes, const struct stat *o
         return Replaced::Failed;
     }
     // Written past Qt's buffer, so that every failure is seen with its errno.
-    if (const int error = writeAll(file.handle(), bytes); error != 0 || fsync(file.handle()) != 0) {
+    if (const int error = writeContent(file.handle(), content); error != 0 || fsync(file.handle()) != 0) {
         why = reason(error != 0 ? error : errno);
         file.cancelWriting();
         return Replaced::Failed;
@@ -257,7 +284,7 @@ QString saveLosses(const QString &path)
     return {};
 }
 
-StoreResult store(const QString &path, QByteArrayView bytes)
+StoreResult store(const QString &path, const Content &content)
 {
     struct stat old;
     const bool exists = ::stat(nativeName(path).constData(), &old) == 0;
@@ -268,12 +295,12 @@ StoreResult store(const QString &path, QByteArrayView bytes)
         return failed(reason(errno));
     StoreResult result{true, {}, {}};
     if (exists && rewritesInPlace(path, old)) {
-        result = storeInPlace(path, bytes, old);
+        result = storeInPlace(path, wholeContent(content), old);
     } else {
-        switch (replace(path, bytes, exists ? &old : nullptr, result.error)) {
+        switch (replace(path, content, exists ? &old : nullptr, result.error)) {
         case Replaced::Done: break;
         case Replaced::Failed: return failed(result.error);
-        case Replaced::CannotKeepIdentity: result = storeInPlace(path, bytes, old); break;
+        case Replaced::CannotKeepIdentity: result = storeInPlace(path, wholeContent(content), old); break;
         }
     }
     if (result.ok)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // The file system under reading and writing: regular files only, the stamp
 // that tells whether another program changed a file, and a save that either
 // reaches the disk whole, keeping what belonged to the old file, or fails
@@ -65,11 +67,17 @@ struct StoreResult
     Stamp stamp;    // the file as written, when ok
 };
 
-// Stores bytes as the whole content of the file at path. Replaces the file
-// with a new one that gets the old one's owner, group and mode; a file with
-// several names, or one whose owner could not be given back, is rewritten in
-// place, after the room for it has been reserved. On failure the old file is
-// left as it was.
-StoreResult store(const QString &path, QByteArrayView bytes);
+// What a save writes: a function that hands its bytes, in pieces and in
+// order, to the sink it is given. It may be called more than once and must
+// give the same bytes each time.
+using PieceSink = std::function<void(QByteArrayView)>;
+using Content = std::function<void(const PieceSink &)>;
+
+// Stores content as the whole content of the file at path. Replaces the file
+// with a new one, written as the content comes, that gets the old one's owner,
+// group and mode; a file with several names, or one whose owner could not be
+// given back, is rewritten in place, after the room for it has been reserved.
+// On failure the old file is left as it was.
+StoreResult store(const QString &path, const Content &content);
 
 }  // namespace DiskFile

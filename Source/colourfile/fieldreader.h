@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <QtEndian>
+
 #include <algorithm>
 
 // Splits the bytes of a colour file into fields:
@@ -47,14 +49,18 @@ private:
         qsizetype delimiter;
     };
 
+    // From pos on, the first of the bytes given, or the end of the bytes.
+    template<char... Wanted>
+    qsizetype firstOf(qsizetype pos) const;
+
     void startField();
     bool isAt(qsizetype pos, char c) const { return pos < m_bytes.size() && m_bytes[pos] == c; }
     qsizetype afterBlanks(qsizetype pos) const;
     Span commentLineField(qsizetype pos) const;
     Span quotedField(qsizetype quote);
     Span plainField(qsizetype pos) const;
-    qsizetype lineEnd(qsizetype pos) const;
-    qsizetype unquotedEnd(qsizetype pos) const;
+    qsizetype lineEnd(qsizetype pos) const { return firstOf<'\r', '\n'>(pos); }
+    qsizetype unquotedEnd(qsizetype pos) const { return firstOf<',', '\r', '\n'>(pos); }
     void passDelimiter(qsizetype pos);
 
     QByteArrayView m_bytes;
@@ -143,3 +149,81 @@ bool isStorableField(QStringView text, QStringView before = {});
 QString storablePart(QStringView text, QStringView before = {});
 
 }  // namespace FieldRules
+
+// The reader's inner loop, here so that it is compiled into its callers.
+
+// Eight bytes are looked at in one go, as fields are short and lines not much
+// longer: a byte equal to one wanted is a zero byte of the word XOR that byte
+// repeated, and the lowest zero byte found this way is always a true one.
+template<char... Wanted>
+inline qsizetype FieldReader::firstOf(qsizetype pos) const
+{
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highBits = 0x8080808080808080;
+    const auto zeroBytes = [](quint64 word) { return (word - ones) & ~word & highBits; };
+    const char *data = m_bytes.data();
+    const qsizetype size = m_bytes.size();
+    for (; pos + 8 <= size; pos += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(data + pos);
+        if (const quint64 found = (zeroBytes(word ^ (ones * quint8(Wanted))) | ...))
+            return pos + qCountTrailingZeroBits(found) / 8;
+    }
+    while (pos < size && ((data[pos] != Wanted) && ...))
+        ++pos;
+    return pos;
+}
+
+inline QByteArrayView FieldReader::next()
+{
+    startField();
+    const qsizetype pos = afterBlanks(m_pos);
+    m_quoted = isAt(pos, '"');
+    m_commentLine = m_startsLine && isAt(pos, '#');
+    m_skippedText = false;
+    const Span field = m_commentLine ? commentLineField(pos) : m_quoted ? quotedField(pos) : plainField(pos);
+    passDelimiter(field.delimiter);
+    return m_bytes.sliced(field.begin, field.end - field.begin);
+}
+
+inline void FieldReader::startField()
+{
+    m_fieldAfterComma = false;
+    m_startsLine = m_atLineStart;
+    m_atLineStart = false;
+    if (m_startsLine)
+        m_lineStart = m_pos;
+}
+
+inline qsizetype FieldReader::afterBlanks(qsizetype pos) const
+{
+    while (pos < m_bytes.size() && FieldRules::isBlank(m_bytes[pos]))
+        ++pos;
+    return pos;
+}
+
+// Up to the next comma or line end, without the blanks before it.
+inline FieldReader::Span FieldReader::plainField(qsizetype pos) const
+{
+    const qsizetype delimiter = unquotedEnd(pos);
+    qsizetype end = delimiter;
+    while (end > pos && FieldRules::isBlank(m_bytes[end - 1]))
+        --end;
+    return {pos, end, delimiter};
+}
+
+// Steps over the comma or line end at pos, if any.
+inline void FieldReader::passDelimiter(qsizetype pos)
+{
+    const qsizetype size = m_bytes.size();
+    const char *data = m_bytes.data();
+    if (pos < size) {
+        if (data[pos] == ',') {
+            m_fieldAfterComma = true;
+            ++pos;
+        } else {
+            m_atLineStart = true;
+            pos += data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n' ? 2 : 1;
+        }
+    }
+    m_pos = pos;
+}

@@ -293,14 +293,14 @@ bool Form1::writeTable()
     const bool knownFile = m_onDisk.path == m_table.path;
     if (!m_messages.maySaveOver(m_table.path, knownFile ? &m_onDisk.stamp : nullptr) || !headerReadsBack())
         return false;
-    const ColorFileText text = colorFileText(m_table);
-    if (!text.unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(m_table.path, text.unencodable))
+    const QString unencodable = unencodableCharacters(m_table);
+    if (!unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(m_table.path, unencodable))
         return false;
     WriteResult result;
     {
         WaitCursor wait;
         // The user agreed to "?" for what the code page cannot hold, if there was any.
-        result = writeColorFile(m_table.path, text, Unencodable::Replace);
+        result = writeColorFile(m_table, Unencodable::Replace);
     }
     if (!result.ok) {
         m_messages.saveFailed(m_table.path, result.error);
