@@ -31,7 +31,7 @@ const std::array<NumberBytes, 256> numberBytes = [] {
 // Whether "name=red" must be quoted, with a red of "0" to "255": only the name can ask for it.
 bool nameNeedsQuotes(QByteArrayView name)
 {
-    return FieldRules::startNeedsQuotes(name) || std::memchr(name.data(), ',', size_t(name.size()));
+    return FieldRules::startNeedsQuotes(name) || FieldRules::hasComma(name);
 }
 
 // The encoded file text, built piece by piece; the characters the code page
@@ -198,21 +198,15 @@ void appendSectionHeader(FileText &out, QByteArrayView name)
     out.raw("\r\n");
 }
 
-// Each value as a number from 0 to 255 when its text is "0" to "255", else -1.
-std::array<int, valueLists.size()> plainValues(const ColorTable &table, int n)
-{
-    std::array<int, valueLists.size()> plain;
-    std::transform(valueLists.begin(), valueLists.end(), plain.begin(),
-                   [&](ValueList list) { return table.plainNumber(list, n); });
-    return plain;
-}
-
 void appendEntry(FileText &out, const ColorTable &table, int position, int n)
 {
     const QByteArrayView name = table.textBytes(position);
-    const std::array<int, valueLists.size()> plain = plainValues(table, n);
-    const bool allPlain = std::all_of(plain.begin(), plain.end(), [](int value) { return value >= 0; });
-    if (allPlain && !nameNeedsQuotes(name)) {
+    // Each value as a number from 0 to 255 when its text is "0" to "255", else -1.
+    std::array<int, valueLists.size()> plain;
+    int anyText = 0;  // negative when one of them is not
+    for (size_t i = 0; i < valueLists.size(); ++i)
+        anyText |= plain[i] = table.plainNumber(valueLists[i], n);
+    if (anyText >= 0 && !nameNeedsQuotes(name)) {
         out.plainEntry(name, plain);
         return;
     }

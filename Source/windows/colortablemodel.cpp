@@ -20,7 +20,7 @@ QModelIndex ColorTableModel::parent(const QModelIndex &child) const
 {
     if (!child.isValid())
         return {};
-    return indexOfNode(m_table.node(int(child.internalId())).parent);
+    return indexOfNode(m_table.parentAt(int(child.internalId())));
 }
 
 int ColorTableModel::rowCount(const QModelIndex &parent) const
@@ -30,7 +30,7 @@ int ColorTableModel::rowCount(const QModelIndex &parent) const
     if (parent.column() != 0)
         return 0;
     const int position = int(parent.internalId());
-    if (m_table.node(position).isEntry())
+    if (m_table.entryNumberAt(position) >= 0)
         return 0;
     return int(m_table.children(position).size());
 }
@@ -44,13 +44,12 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    const ColorTable::Node &node = m_table.node(int(index.internalId()));
+    const int position = int(index.internalId());
     // Long names are cut at the tree's edge; the tooltip shows them whole.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_table.text(int(index.internalId()));
-    if (role == Qt::DecorationRole && node.isEntry()) {
+        return m_table.text(position);
+    if (const int n = m_table.entryNumberAt(position); role == Qt::DecorationRole && n >= 0) {
         using ColorValues::component;
-        const int n = node.entryNumber;
         return QColor(component(m_table.valueView(ValueList::Rouge, n)),
                       component(m_table.valueView(ValueList::Vert, n)),
                       component(m_table.valueView(ValueList::Bleu, n)));
@@ -62,7 +61,7 @@ int ColorTableModel::entryNumber(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this)
         return -1;
-    return m_table.node(int(index.internalId())).entryNumber;
+    return m_table.entryNumberAt(int(index.internalId()));
 }
 
 QModelIndex ColorTableModel::indexOfEntry(int entryNumber) const
