@@ -153,8 +153,8 @@ private:
             comment(f, quoted);
         else if (f.startsWith('['))
             section(f);
-        else if (const char *eq = std::find(f.begin(), f.end(), '='); eq != f.end())
-            entry(QByteArrayView(f.begin(), eq), QByteArrayView(eq + 1, f.end()));
+        else if (const qsizetype eq = FieldRules::firstOf<'='>(f); eq < f.size())
+            entry(f.first(eq), f.sliced(eq + 1));
         else if (m_pending > 0)
             value(nextValueList(), f);
         else

@@ -140,21 +140,26 @@ bool takeIdentity(int fd, const struct stat &old)
 
 enum class Replaced { Done, Failed, CannotKeepIdentity };
 
-// Writes the content from the file's start as it comes. The system is asked to
-// start putting each piece on the disk at once, while the next one is made, so
-// that the sync at the end has little left to wait for. 0 when all was
-// written, else the errno of the first failing call.
+// Writes the content from the file's start as it comes. Every few megabytes
+// the system is asked to start putting what was written on the disk, while
+// the rest is made, so that the sync at the end has little left to wait for.
+// 0 when all was written, else the errno of the first failing call.
 int writeContent(int fd, const Content &content)
 {
+    constexpr off_t writeBackStep = 8 << 20;
     int error = 0;
     off_t offset = 0;
+    off_t writtenBack = 0;
     content([&](QByteArrayView piece) {
         if (error != 0)
             return;
         error = writeAll(fd, piece, offset);
-        // Only a hint: a failure to write the range back shows in the sync that follows.
-        sync_file_range(fd, offset, off_t(piece.size()), SYNC_FILE_RANGE_WRITE);
         offset += off_t(piece.size());
+        if (offset - writtenBack >= writeBackStep) {
+            // Only a hint: a failure to write the range back shows in the sync that follows.
+            sync_file_range(fd, writtenBack, offset - writtenBack, SYNC_FILE_RANGE_WRITE);
+            writtenBack = offset;
+        }
     });
     return error;
 }

@@ -97,6 +97,28 @@ bool endNeedsQuotes(View text)
     return !text.isEmpty() && isBlank(text.back());
 }
 
+// From pos on, the first of the bytes wanted in bytes, or bytes.size() when
+// there is none. Eight bytes are looked at in one go, as fields are short and
+// lines not much longer: a byte equal to one wanted is a zero byte of the word
+// XOR that byte repeated, and the lowest zero byte found this way is always a true one.
+template<char... Wanted>
+qsizetype firstOf(QByteArrayView bytes, qsizetype pos = 0)
+{
+    constexpr quint64 ones = 0x0101010101010101;
+    constexpr quint64 highBits = 0x8080808080808080;
+    const auto zeroBytes = [](quint64 word) { return (word - ones) & ~word & highBits; };
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (; pos + 8 <= size; pos += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(data + pos);
+        if (const quint64 found = (zeroBytes(word ^ (ones * quint8(Wanted))) | ...))
+            return pos + qCountTrailingZeroBits(found) / 8;
+    }
+    while (pos < size && ((data[pos] != Wanted) && ...))
+        ++pos;
+    return pos;
+}
+
 // Whether a text holds any of the characters given.
 template<typename View, typename... Chars>
 bool holdsAny(View text, Chars... chars)
@@ -152,25 +174,10 @@ QString storablePart(QStringView text, QStringView before = {});
 
 // The reader's inner loop, here so that it is compiled into its callers.
 
-// Eight bytes are looked at in one go, as fields are short and lines not much
-// longer: a byte equal to one wanted is a zero byte of the word XOR that byte
-// repeated, and the lowest zero byte found this way is always a true one.
 template<char... Wanted>
 inline qsizetype FieldReader::firstOf(qsizetype pos) const
 {
-    constexpr quint64 ones = 0x0101010101010101;
-    constexpr quint64 highBits = 0x8080808080808080;
-    const auto zeroBytes = [](quint64 word) { return (word - ones) & ~word & highBits; };
-    const char *data = m_bytes.data();
-    const qsizetype size = m_bytes.size();
-    for (; pos + 8 <= size; pos += 8) {
-        const quint64 word = qFromLittleEndian<quint64>(data + pos);
-        if (const quint64 found = (zeroBytes(word ^ (ones * quint8(Wanted))) | ...))
-            return pos + qCountTrailingZeroBits(found) / 8;
-    }
-    while (pos < size && ((data[pos] != Wanted) && ...))
-        ++pos;
-    return pos;
+    return FieldRules::firstOf<Wanted...>(m_bytes, pos);
 }
 
 inline QByteArrayView FieldReader::next()
