@@ -182,6 +182,8 @@ private slots:
         QTest::newRow("odd values") << QByteArray(
             "\r\n\r\n[A]\r\nx= 5, \" 6\", \"7,5\", -1\r\n\" y=1,2\", 00, abc, \r\n");
         QTest::newRow("no header") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");
+        // The table's first name is empty: its text has no bytes to copy from.
+        QTest::newRow("empty name first") << QByteArray("\r\n=1, 2, 3, 4\r\n");
     }
 
     void writtenFilesComeBackByteForByte()
@@ -252,8 +254,9 @@ private slots:
                                               "ade \x80 ?? ? ?\r\n");
         const char *written[] = {"e=1?, 2, 3, 4", "e=1, 2?, 3, 4", "e=1, 2, 3?, 4", "e=1, 2, 3, 4?"};
         for (const ChannelInfo &channel : channels)
-            QTest::newRow(channel.caption) << "# a\r\n" << int(channel.list) << QString::fromUtf8("Ω")
-                                           << QByteArray(written[size_t(channel.list)]);
+            QTest::newRow(channel.caption)
+                << "# a\r\n"
+                << int(channel.list) << QString::fromUtf8("Ω") << QByteArray(written[size_t(channel.list)]);
     }
 
     void unencodableTextIsReported()

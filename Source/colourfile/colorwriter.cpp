@@ -41,7 +41,9 @@ class FileText
 public:
     explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
     // The text is handed on in pieces, so that it never stands whole in memory.
-    explicit FileText(DiskFile::PieceSink pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces)) {}
+    explicit FileText(DiskFile::PieceSink pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces))
+    {
+    }
 
     // Hands on what is left of the text in pieces.
     void finish()
@@ -81,8 +83,7 @@ public:
     void plainEntry(QByteArrayView name, const std::array<int, valueLists.size()> &values)
     {
         char *at = reserve(name.size() + plainValuesRoom);
-        std::memcpy(at, name.data(), size_t(name.size()));
-        at += name.size();
+        at = std::copy(name.begin(), name.end(), at);
         *at++ = '=';
         at = digits(at, values[0]);
         for (size_t i = 1; i < values.size(); ++i) {
