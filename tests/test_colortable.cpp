@@ -55,13 +55,17 @@ private slots:
     }
 
     // Enough sections for the index to grow several times and for many names
-    // to share the start of their search: each is found, none is added twice.
+    // to share the start of their search: each is found, none is added twice,
+    // whether it was just added or long before.
     void manySections()
     {
         ColorTable table;
         const auto name = [](int s) { return "[S" + QByteArray::number(s) + "]"; };
-        for (int s = 0; s < 5000; ++s)
+        for (int s = 0; s < 5000; ++s) {
             QCOMPARE(table.addSection(name(s)), ColorTable::AddResult::Added);
+            QCOMPARE(table.addSection(name(s)), ColorTable::AddResult::DuplicateKey);
+            QCOMPARE(table.findSection(name(s / 2)), s / 2);
+        }
         for (int s = 0; s < 5000; s += 7) {
             QCOMPARE(table.findSection(name(s)), s);
             QCOMPARE(table.addSection(name(s)), ColorTable::AddResult::DuplicateKey);

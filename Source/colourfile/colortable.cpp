@@ -18,6 +18,12 @@ quint32 sectionHash(QByteArrayView name)
     return quint32(hash ^ (hash >> 32));
 }
 
+// The section filter's bit for a hash, from its high bits (the index's slot comes from its low ones).
+size_t filterBit(quint32 hash, size_t bits)
+{
+    return size_t((quint64(quint32(hash * 0x9E3779B1u)) * bits) >> 32);
+}
+
 }  // namespace
 
 ColorTable::ColorTable() : header(defaultHeader()) {}
@@ -43,6 +49,8 @@ void ColorTable::clear()
     m_scatteredChildren.clear();
     m_roots.clear();
     m_sectionIndex.clear();
+    m_sectionFilter.clear();
+    m_waitingSections.clear();
     m_entryNodes.clear();
     for (ValueColumn &values : m_values)
         values = ValueColumn();
@@ -66,17 +74,29 @@ qint64 ColorTable::textWrapsBefore(int position) const
 
 ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
 {
-    if (2 * (m_sectionData.size() + 1) > m_sectionIndex.size())
-        growSectionIndex();
     const quint32 hash = sectionHash(name);
-    SectionSlot &slot = m_sectionIndex[sectionSlot(name, hash)];
-    if (slot.position >= 0)
+    if (findSection(name, hash) >= 0)
         return AddResult::DuplicateKey;
     const int position = appendNode(name, -1 - int(m_sectionData.size()), -1);
-    slot = {hash, position};
     m_sectionData.emplace_back();
     m_roots.push_back(position);
+    waitForIndex(hash, position);
     return AddResult::Added;
+}
+
+int ColorTable::findSection(QByteArrayView name) const
+{
+    return findSection(name, sectionHash(name));
+}
+
+int ColorTable::findSection(QByteArrayView name, quint32 hash) const
+{
+    if (!filterMayHold(hash))
+        return -1;
+    for (const SectionSlot &waiting : m_waitingSections)
+        if (waiting.hash == hash && textBytes(waiting.position) == name)
+            return waiting.position;
+    return m_sectionIndex[sectionSlot(name, hash)].position;
 }
 
 // The slot of the section with this name, or else the empty slot where it would go.
@@ -90,10 +110,35 @@ size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
     }
 }
 
+// A new section, whose name no other section has, waits to go into the index.
+void ColorTable::waitForIndex(quint32 hash, int position)
+{
+    constexpr size_t waitingAtMost = 16;
+    if (2 * m_sectionData.size() > m_sectionIndex.size())
+        growSectionIndex();
+    addToFilter(hash);
+    m_waitingSections.push_back({hash, position});
+    if (m_waitingSections.size() == waitingAtMost)
+        indexWaitingSections();
+}
+
+void ColorTable::indexWaitingSections()
+{
+    const size_t mask = m_sectionIndex.size() - 1;
+    for (const SectionSlot &waiting : m_waitingSections)
+        __builtin_prefetch(&m_sectionIndex[waiting.hash & mask]);
+    for (const SectionSlot &waiting : m_waitingSections)
+        m_sectionIndex[sectionSlot(textBytes(waiting.position), waiting.hash)] = waiting;
+    m_waitingSections.clear();
+}
+
+// Twice the slots, with the indexed sections put back and the filter made
+// anew; the waiting sections stay waiting.
 void ColorTable::growSectionIndex()
 {
     const std::vector<SectionSlot> full =
         std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max<size_t>(16, 2 * m_sectionIndex.size())));
+    m_sectionFilter.assign(m_sectionIndex.size() * 4 / 64, 0);
     const size_t mask = m_sectionIndex.size() - 1;
     for (const SectionSlot &slot : full) {
         if (slot.position < 0)
@@ -102,12 +147,24 @@ void ColorTable::growSectionIndex()
         while (m_sectionIndex[i].position >= 0)
             i = (i + 1) & mask;
         m_sectionIndex[i] = slot;
+        addToFilter(slot.hash);
     }
+    for (const SectionSlot &waiting : m_waitingSections)
+        addToFilter(waiting.hash);
 }
 
-int ColorTable::findSection(QByteArrayView name) const
+bool ColorTable::filterMayHold(quint32 hash) const
 {
-    return m_sectionIndex.empty() ? -1 : m_sectionIndex[sectionSlot(name, sectionHash(name))].position;
+    if (m_sectionFilter.empty())
+        return false;
+    const size_t bit = filterBit(hash, m_sectionFilter.size() * 64);
+    return (m_sectionFilter[bit / 64] >> (bit % 64)) & 1;
+}
+
+void ColorTable::addToFilter(quint32 hash)
+{
+    const size_t bit = filterBit(hash, m_sectionFilter.size() * 64);
+    m_sectionFilter[bit / 64] |= quint64(1) << (bit % 64);
 }
 
 ColorTable::AddResult ColorTable::addEntry(QByteArrayView sectionKey, int entryNumber, QByteArrayView name)

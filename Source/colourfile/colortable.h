@@ -202,7 +202,12 @@ private:
     void addChild(Section &section, int position);
     Siblings siblingsUnder(int parent) const { return parent < 0 ? roots() : children(parent); }
     size_t sectionSlot(QByteArrayView name, quint32 hash) const;
+    int findSection(QByteArrayView name, quint32 hash) const;
+    void waitForIndex(quint32 hash, int position);
+    void indexWaitingSections();
     void growSectionIndex();
+    bool filterMayHold(quint32 hash) const;
+    void addToFilter(quint32 hash);
 
     std::vector<char> m_nodeTexts;
     std::vector<StoredNode> m_nodes;
@@ -220,6 +225,15 @@ private:
         int position = -1;
     };
     std::vector<SectionSlot> m_sectionIndex;
+    // The index is too large to stay in the processor's cache, and each look
+    // into it would wait for memory. Two things spare most of those waits:
+    // - a filter with a bit for each range of hash values, four times as many
+    //   bits as slots, set by every section: a clear bit tells that no section
+    //   has the name;
+    // - new sections wait in a short list, then go into the index together,
+    //   their slots fetched from memory at once rather than one after another.
+    std::vector<quint64> m_sectionFilter;
+    std::vector<SectionSlot> m_waitingSections;
     std::vector<int> m_entryNodes;  // entry number -> node position, -1 if none
     ValueColumn m_values[4];
 };
