@@ -49,6 +49,37 @@ private slots:
         QFETCH(QList<QByteArray>, expected);
         QCOMPARE(fields(bytes), expected);
     }
+
+    // The search that looks at eight bytes at a time finds the first byte
+    // wanted wherever it stands, from wherever it starts, among bytes one bit
+    // or one unit away from the ones wanted, and never past the end.
+    void findsTheFirstOfSomeBytes()
+    {
+        checkFirstOf<','>();
+        checkFirstOf<'\r', '\n'>();
+        checkFirstOf<',', '\r', '\n'>();
+        checkFirstOf<'"', '\r', '\n'>();
+    }
+
+private:
+    template<char... Wanted>
+    static void checkFirstOf()
+    {
+        const char wantedBytes[] = {Wanted...};
+        const QByteArray wanted(wantedBytes, sizeof wantedBytes);
+        const QByteArray near = "+-.\x0b\x0c\x0e\x0f\x8a\x8d\xac\xff#!a";
+        for (int length = 0; length <= 24; ++length) {
+            for (int at = 0; at <= length; ++at) {  // at == length: none wanted
+                QByteArray text(length, 'a');
+                for (int i = 0; i < length; ++i)
+                    text[i] = i < at ? near[(i + length) % near.size()] : wanted[(i - at) % wanted.size()];
+                for (int from = 0; from <= length; ++from) {
+                    const qsizetype expected = std::max<qsizetype>(from, at);
+                    QCOMPARE(FieldRules::firstOf<Wanted...>(text, from), qMin<qsizetype>(expected, length));
+                }
+            }
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestFieldReader)

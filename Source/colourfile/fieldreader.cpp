@@ -21,7 +21,7 @@ FieldReader::Span FieldReader::commentLineField(qsizetype pos) const
 FieldReader::Span FieldReader::quotedField(qsizetype quote)
 {
     const qsizetype begin = quote + 1;
-    const qsizetype end = firstOf<'"', '\r', '\n'>(begin);
+    const qsizetype end = FieldRules::firstOf<'"', '\r', '\n'>(m_bytes, begin);
     const qsizetype delimiter = unquotedEnd(end);
     const qsizetype skippedFrom = qMin(end + 1, delimiter);
     const QByteArrayView skipped = m_bytes.sliced(skippedFrom, delimiter - skippedFrom);

@@ -49,18 +49,14 @@ private:
         qsizetype delimiter;
     };
 
-    // From pos on, the first of the bytes given, or the end of the bytes.
-    template<char... Wanted>
-    qsizetype firstOf(qsizetype pos) const;
-
     void startField();
     bool isAt(qsizetype pos, char c) const { return pos < m_bytes.size() && m_bytes[pos] == c; }
     qsizetype afterBlanks(qsizetype pos) const;
     Span commentLineField(qsizetype pos) const;
     Span quotedField(qsizetype quote);
     Span plainField(qsizetype pos) const;
-    qsizetype lineEnd(qsizetype pos) const { return firstOf<'\r', '\n'>(pos); }
-    qsizetype unquotedEnd(qsizetype pos) const { return firstOf<',', '\r', '\n'>(pos); }
+    qsizetype lineEnd(qsizetype pos) const;
+    qsizetype unquotedEnd(qsizetype pos) const;
     void passDelimiter(qsizetype pos);
 
     QByteArrayView m_bytes;
@@ -174,10 +170,14 @@ QString storablePart(QStringView text, QStringView before = {});
 
 // The reader's inner loop, here so that it is compiled into its callers.
 
-template<char... Wanted>
-inline qsizetype FieldReader::firstOf(qsizetype pos) const
+inline qsizetype FieldReader::lineEnd(qsizetype pos) const
 {
-    return FieldRules::firstOf<Wanted...>(m_bytes, pos);
+    return FieldRules::firstOf<'\r', '\n'>(m_bytes, pos);
+}
+
+inline qsizetype FieldReader::unquotedEnd(qsizetype pos) const
+{
+    return FieldRules::firstOf<',', '\r', '\n'>(m_bytes, pos);
 }
 
 inline QByteArrayView FieldReader::next()
