@@ -142,24 +142,40 @@ struct SizeFigures
 
 int runsFor(int entries)
 {
-    return entries >= HugeEntries ? 2 : entries >= 1'000'000 ? 3 : entries >= 100'000 ? 5 : 7;
+    return entries >= HugeEntries ? 3 : entries >= 1'000'000 ? 5 : entries >= 100'000 ? 7 : 9;
+}
+
+// QSettings takes seconds a run at the larger sizes.
+int qsettingsRunsFor(int entries)
+{
+    return entries >= 1'000'000 ? 3 : entries >= 100'000 ? 5 : 7;
 }
 
 // The raw read is short and the most at the mercy of the machine's other work.
-int rawRunsFor(int entries)
-{
-    return 3 * runsFor(entries);
-}
+constexpr int RawReadsPerRun = 3;
 
-void measureWrites(SizeFigures &figures, const QTemporaryDir &dir, const QString &path, const QByteArray &bytes)
+// The figures of a ratio take turns, run after run, so that each pair meets
+// the machine's other load, the allocator and the disk in the same state:
+// this machine's speed changes for seconds at a time.
+void measureTurns(SizeFigures &figures, const QTemporaryDir &dir, const QString &path, const QByteArray &bytes)
 {
-    const int runs = runsFor(figures.entries);
+    const int entries = figures.entries;
     ReadResult read = readColorFile(path);
     if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
-    const auto writtenPath = [&](int run) { return dir.filePath(QStringLiteral("written-%1.ini").arg(run)); };
-    figures.write = spreadOf(runs, [&](int run) { return timeLibraryWrite(read.table, writtenPath(run), bytes); });
-    figures.rawWrite = spreadOf(runs, [&](int run) { return timeRawWrite(writtenPath(run), bytes); });
+    std::vector<double> raw, reads, writes, rawWrites;
+    for (int run = 0; run < runsFor(entries); ++run) {
+        for (int i = 0; i < RawReadsPerRun; ++i)
+            raw.push_back(timeRawRead(path, entries));
+        reads.push_back(timeLibraryRead(path, entries));
+        const QString written = dir.filePath(QStringLiteral("written-%1.ini").arg(run));
+        writes.push_back(timeLibraryWrite(read.table, written, bytes));
+        rawWrites.push_back(timeRawWrite(written, bytes));
+    }
+    figures.raw = spreadOf(raw);
+    figures.read = spreadOf(reads);
+    figures.write = spreadOf(writes);
+    figures.rawWrite = spreadOf(rawWrites);
 }
 
 void measureQSettings(SizeFigures &figures, const QTemporaryDir &dir)
@@ -168,7 +184,10 @@ void measureQSettings(SizeFigures &figures, const QTemporaryDir &dir)
     const QString iniPath = dir.filePath(QStringLiteral("qsettings-%1.ini").arg(entries));
     writeQSettingsFile(iniPath, entries);
     const QString copyPath = dir.filePath(QStringLiteral("qsettings-copy.ini"));
-    figures.qsettings = spreadOf(runsFor(entries), [&](int) { return timeQSettingsRead(iniPath, copyPath, entries); });
+    std::vector<double> seconds;
+    for (int run = 0; run < qsettingsRunsFor(entries); ++run)
+        seconds.push_back(timeQSettingsRead(iniPath, copyPath, entries));
+    figures.qsettings = spreadOf(seconds);
     figures.hasQSettings = true;
     QFile::remove(copyPath);
     QFile::remove(iniPath);
@@ -184,13 +203,8 @@ SizeFigures measureSize(const QTemporaryDir &dir, int entries, bool withQSetting
     SizeFigures figures;
     figures.entries = entries;
     figures.fileBytes = bytes.size();
-    progress(QStringLiteral("%1 entries: timing, %2 runs (raw read %3)")
-                 .arg(entries)
-                 .arg(runsFor(entries))
-                 .arg(rawRunsFor(entries)));
-    figures.raw = spreadOf(rawRunsFor(entries), [&](int) { return timeRawRead(path, entries); });
-    figures.read = spreadOf(runsFor(entries), [&](int) { return timeLibraryRead(path, entries); });
-    measureWrites(figures, dir, path, bytes);
+    progress(QStringLiteral("%1 entries: timing, %2 runs").arg(entries).arg(runsFor(entries)));
+    measureTurns(figures, dir, path, bytes);
     if (withQSettings)
         measureQSettings(figures, dir);
     return figures;
@@ -287,13 +301,17 @@ void printTable(const std::vector<SizeFigures> &rows)
                     spreadText(row.rawWrite).constData(), qsettings.constData(), spreadText(row.raw).constData(),
                     nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries));
     }
-    QStringList runs;
-    for (const SizeFigures &row : rows)
+    QStringList runs, qsettingsRuns;
+    for (const SizeFigures &row : rows) {
         runs.append(QString::number(runsFor(row.entries)));
-    std::printf("Times are best/median of %s runs from the smallest file up, the raw read of three times as many; "
-                "ns are per entry, from the best. rawwrite saves the same bytes, already built, through QSaveFile; "
-                "the qsettings time includes a visit of every value.\n",
-                qPrintable(runs.join(QLatin1String(", "))));
+        if (row.hasQSettings)
+            qsettingsRuns.append(QString::number(qsettingsRunsFor(row.entries)));
+    }
+    std::printf("Times are best/median of %s runs from the smallest file up, taken in turns (the raw read %d times a "
+                "turn), and of %s runs for qsettings; ns are per entry, from the best. rawwrite saves the same bytes, "
+                "already built, through QSaveFile; the qsettings time includes a visit of every value.\n",
+                qPrintable(runs.join(QLatin1String(", "))), RawReadsPerRun,
+                qPrintable(qsettingsRuns.join(QLatin1String(", "))));
 }
 
 void printMemory(const SizeFigures &row, const MemoryFigures &memory)

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
 #include <vector>
 
 namespace Bench {
@@ -42,17 +41,7 @@ struct Spread
     double median = 0;
 };
 
-template<typename Run>
-Spread spreadOf(int runs, Run run)
-{
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i)
-        seconds.push_back(run(i));
-    std::sort(seconds.begin(), seconds.end());
-    const size_t middle = seconds.size() / 2;
-    const double median = seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
-    return {seconds.front(), median};
-}
+Spread spreadOf(std::vector<double> seconds);
 
 // One readColorFile of a generated file into a fresh table; fails unless all entries were read.
 double timeLibraryRead(const QString &path, int entries);
