@@ -221,9 +221,9 @@ const QTemporaryDir &workFolder()
 }
 
 // The input as a file: it reads as the same table as in memory, the table
-// written to a file holds exactly the bytes the writer builds, and that file
-// reads back to the same bytes.
-void checkThroughFiles(QByteArrayView input)
+// written to a file holds exactly the bytes the writer builds from the table
+// read in memory (expected), and that file reads back to the same bytes.
+void checkThroughFiles(QByteArrayView input, const QByteArray &expected)
 {
     const QString inputPath = workFolder().filePath(QStringLiteral("entree.ini"));
     const QString savedPath = workFolder().filePath(QStringLiteral("sortie.ini"));
@@ -238,9 +238,6 @@ void checkThroughFiles(QByteArrayView input)
         violation("reading the input file", read.error);
     ColorTable &fromFile = read.table;
     checkInvariant(fromFile, "reading the input file");
-    ColorTable inMemory;
-    readColorText(input, inMemory);
-    const QByteArray expected = colorFileBytes(inMemory);
     fromFile.path = savedPath;
     if (const WriteResult written = writeColorFile(fromFile, Unencodable::Replace); !written.ok)
         violation("writing the file", written.error);
@@ -277,6 +274,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       .arg(percentEncoded(saved), percentEncoded(savedAgain)));
     checkEditsReadBack(input, table);
 
-    checkThroughFiles(input);
+    checkThroughFiles(input, saved);
     return 0;
 }

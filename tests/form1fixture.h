@@ -7,6 +7,7 @@
 #include "tra.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,9 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The fixture file with two sections that most window tests open.
+inline const QString twoSections = QStringLiteral("editor-two-sections.ini");
 
 // A main window driven through scripted dialogs, with its controls found by name.
 class Form1Fixture : public QObject
@@ -107,5 +111,21 @@ protected:
         QVERIFY(index.isValid());
         tree()->scrollTo(index);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(index).center());
+    }
+    // Opens a copy of the two-section file under the name given and makes its
+    // first entry's red 77: an unsaved edit.
+    QString openAndEdit(const QString &as = twoSections)
+    {
+        const QString path = copyFixture(twoSections, as);
+        openThroughMenu(path);
+        clickEntry(0);
+        typeInto(text(1), QStringLiteral("77"));
+        return path;
+    }
+    // The folder of that name goes and a plain file takes its name: nothing can be written there.
+    void replaceFolderByFile(const QString &name)
+    {
+        QVERIFY(QDir(dir->filePath(name)).removeRecursively());
+        writeBytes(dir->filePath(name), "occupé");
     }
 };

@@ -18,9 +18,7 @@ class TestAccessibility : public Form1Fixture
 private slots:
     void init()
     {
-        dialogs = ScriptedDialogs();
-        form = std::make_unique<Form1>(dialogs);
-        form->show();
+        showNewWindow();
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }

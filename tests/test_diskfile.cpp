@@ -69,6 +69,23 @@ bool makeSocket(const QString &path)
     return made;
 }
 
+// Makes a special file of the kind named ("fifo", "folder" or "socket") in dir
+// and gives its path; a path such as "/dev/zero" is given back as it is.
+QString specialFile(const QString &kind, const QTemporaryDir &dir)
+{
+    if (kind == "fifo") {
+        const QString path = dir.filePath("tube.ini");
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    }
+    if (kind == "folder")
+        return QDir(dir.path()).mkdir("dossier.ini") ? dir.filePath("dossier.ini") : QString();
+    if (kind == "socket") {
+        const QString path = dir.filePath("prise.ini");
+        return makeSocket(path) ? path : QString();
+    }
+    return kind;
+}
+
 // Saves the table in a child process whose file-size limit is limit bytes
 // (SIGXFSZ ignored, so that writes fail with EFBIG instead of ending it).
 // Gives the child's error text, or "saved" when it reported success.
@@ -159,17 +176,8 @@ private slots:
     {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        QString path = kind;
-        if (kind == "fifo") {
-            path = dir.filePath("tube.ini");
-            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else if (kind == "folder") {
-            path = dir.filePath("dossier.ini");
-            QVERIFY(QDir(dir.path()).mkdir("dossier.ini"));
-        } else if (kind == "socket") {
-            path = dir.filePath("prise.ini");
-            QVERIFY(makeSocket(path));
-        }
+        const QString path = specialFile(kind, dir);
+        QVERIFY(!path.isEmpty());
         auto reading = std::async(std::launch::async, [&] { return readColorFile(path); });
         if (reading.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
             // A reader blocked in opening the FIFO: a writer that comes and goes lets it end.
@@ -181,6 +189,40 @@ private slots:
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(QStringLiteral("n'est pas un fichier ordinaire")), qPrintable(result.error));
         QCOMPARE(result.table.path, QString());
+    }
+
+    // A save never writes into a FIFO (which would wait for a reader) nor puts
+    // a file in its place.
+    void savingOverSpecialFilesIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO without a reader") << "fifo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void savingOverSpecialFilesIsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = specialFile(kind, dir);
+        QVERIFY(!path.isEmpty());
+        struct stat before;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        auto saving = std::async(std::launch::async, [&] { return writeColorFile(tableOf(colourFile(300), path)); });
+        if (saving.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+            // A writer blocked in opening the FIFO: a reader that comes and goes lets it end.
+            ::close(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK));
+            saving.wait();
+            QFAIL("saving waited for a reader");
+        }
+        const WriteResult result = saving.get();
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("n'est pas un fichier ordinaire")), qPrintable(result.error));
+        struct stat after;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_ino, before.st_ino);
     }
 
     void fileTooLargeForTheTableIsRefused()

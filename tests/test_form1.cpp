@@ -20,7 +20,6 @@ using Choice = CommonDialog::SaveChoice;
 
 namespace {
 
-const QString twoSections = QStringLiteral("editor-two-sections.ini");
 const QString duplicatesFile = QStringLiteral("editor-duplicates.ini");
 const QString oddValues = QStringLiteral("editor-odd-values.ini");
 
@@ -44,16 +43,6 @@ void dropFile(QWidget *target, const QString &path)
 class TestForm1 : public Form1Fixture
 {
     Q_OBJECT
-
-    // Opens the two-section file and makes its first entry's red 77: an unsaved edit.
-    QString openAndEdit()
-    {
-        const QString path = copyFixture(twoSections);
-        openThroughMenu(path);
-        clickEntry(0);
-        typeInto(text(1), QStringLiteral("77"));
-        return path;
-    }
 
 private slots:
     void init() { showNewWindow(); }
@@ -436,10 +425,7 @@ private slots:
     {
         QFETCH(bool, saveAs);
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("sous")));
-        const QString path = copyFixture(twoSections, QStringLiteral("sous/") + twoSections);
-        openThroughMenu(path);
-        clickEntry(0);
-        typeInto(text(1), QStringLiteral("77"));
+        const QString path = openAndEdit(QStringLiteral("sous/") + twoSections);
         QString target = path;
         if (saveAs) {
             target = dir->filePath(QStringLiteral("pris.ini"));
@@ -447,9 +433,7 @@ private slots:
             dialogs.saveAnswers << target;
             action("saveas")->trigger();
         } else {
-            // The folder goes and a plain file takes its name: nothing can be written there.
-            QVERIFY(QDir(dir->filePath(QStringLiteral("sous"))).removeRecursively());
-            writeBytes(dir->filePath(QStringLiteral("sous")), "occupé");
+            replaceFolderByFile(QStringLiteral("sous"));
             action("save")->trigger();
         }
 

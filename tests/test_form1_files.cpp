@@ -21,8 +21,6 @@ using Choice = CommonDialog::SaveChoice;
 
 namespace {
 
-const QString twoSections = QStringLiteral("editor-two-sections.ini");
-
 // Runs as another user (by effective id) for as long as it lives; needs root.
 class OtherUser
 {
@@ -72,16 +70,6 @@ class TestForm1Files : public Form1Fixture
 {
     Q_OBJECT
 
-    // Opens a copy of the two-section file under the name given and makes its
-    // first entry's red 77: an unsaved edit.
-    QString openAndEdit(const QString &as = twoSections)
-    {
-        const QString path = copyFixture(twoSections, as);
-        openThroughMenu(path);
-        clickEntry(0);
-        typeInto(text(1), QStringLiteral("77"));
-        return path;
-    }
     bool savedEdit(const QString &path) const { return readBytes(path).contains("Fond=77, 20, 30, 40\r\n"); }
 
 private slots:
@@ -190,9 +178,7 @@ private slots:
     {
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("sous")));
         const QString path = openAndEdit(QStringLiteral("sous/") + twoSections);
-        // The folder goes and a plain file takes its name: nothing can be written there.
-        QVERIFY(QDir(dir->filePath(QStringLiteral("sous"))).removeRecursively());
-        writeBytes(dir->filePath(QStringLiteral("sous")), "occupé");
+        replaceFolderByFile(QStringLiteral("sous"));
         dialogs.saveChoices << Choice::Save;
         action("quit")->trigger();
 

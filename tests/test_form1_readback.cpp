@@ -6,13 +6,6 @@
 
 // Through the editor: what it lets in comes back from a save and an open,
 // opening tells what a save would lose, selecting changes nothing.
-namespace {
-
-const QString twoSections = QStringLiteral("editor-two-sections.ini");
-const QString oddValues = QStringLiteral("editor-odd-values.ini");
-
-}  // namespace
-
 class TestForm1ReadBack : public Form1Fixture
 {
     Q_OBJECT

@@ -1,18 +1,15 @@
 #include "form1fixture.h"
 #include "statuspanels.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 // The status bar's panels: the open file's path and the date.
 class TestStatusBar : public Form1Fixture
 {
     Q_OBJECT
 
-    ElidedPanel *panel2() const { return child<ElidedPanel>("BarPanel2"); }
+    ElidedPanel *pathPanel() const { return child<ElidedPanel>("BarPanel2"); }
 
 private slots:
     void init() { showNewWindow(); }
@@ -23,30 +20,25 @@ private slots:
     // in sight, the whole path is in the tooltip and the window keeps its size.
     void longPathElidesInTheMiddle()
     {
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QString(60, u'd') + u'/' + QString(60, u'e'));
+        const QString folder = dir->filePath(QString(60, u'd') + u'/' + QString(60, u'e'));
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/couleurs-du-bureau.ini");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");  // in the program's own layout
-        file.close();
+        writeBytes(path, "\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");  // in the program's own layout
         const QSize windowSize = form->size();
 
-        dialogs.openAnswers << path;
-        child<QAction>("open")->trigger();
+        openThroughMenu(path);
 
-        QCOMPARE(panel2()->text(), QStringLiteral("Fichier: ") + path);
-        QCOMPARE(panel2()->toolTip(), QStringLiteral("Fichier: ") + path);
-        const QString shown = panel2()->shownText();
+        QCOMPARE(pathPanel()->text(), QStringLiteral("Fichier: ") + path);
+        QCOMPARE(pathPanel()->toolTip(), QStringLiteral("Fichier: ") + path);
+        const QString shown = pathPanel()->shownText();
         QVERIFY2(shown.contains(u'…'), qPrintable(shown));
         QVERIFY2(shown.startsWith(QStringLiteral("Fichier")), qPrintable(shown));
         QVERIFY2(shown.endsWith(QStringLiteral("couleurs-du-bureau.ini")), qPrintable(shown));
-        QVERIFY(panel2()->fontMetrics().horizontalAdvance(shown) <= panel2()->contentsRect().width());
+        QVERIFY(pathPanel()->fontMetrics().horizontalAdvance(shown) <= pathPanel()->contentsRect().width());
         QCOMPARE(form->size(), windowSize);
     }
 
-    void shortTextShowsWhole() { QCOMPARE(panel2()->shownText(), QStringLiteral("Prêt")); }
+    void shortTextShowsWhole() { QCOMPARE(pathPanel()->shownText(), QStringLiteral("Prêt")); }
 
     // The date follows midnight with one single-shot timer set to fire just after it.
     void datePanelWakesAtMidnight()

@@ -139,14 +139,10 @@ void ColorTable::growSectionIndex()
     const std::vector<SectionSlot> full =
         std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max<size_t>(16, 2 * m_sectionIndex.size())));
     m_sectionFilter.assign(m_sectionIndex.size() * 4 / 64, 0);
-    const size_t mask = m_sectionIndex.size() - 1;
     for (const SectionSlot &slot : full) {
         if (slot.position < 0)
             continue;
-        size_t i = slot.hash & mask;
-        while (m_sectionIndex[i].position >= 0)
-            i = (i + 1) & mask;
-        m_sectionIndex[i] = slot;
+        m_sectionIndex[sectionSlot(textBytes(slot.position), slot.hash)] = slot;
         addToFilter(slot.hash);
     }
     for (const SectionSlot &waiting : m_waitingSections)

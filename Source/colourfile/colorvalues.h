@@ -28,9 +28,7 @@ int packColor(int red, int green, int blue);
 // Unpacks a colour number with floor division; -1 gives blue -1, green 255, red 255.
 void SplitColor(qint64 color, int &red, int &green, int &blue);
 
-// The component a text is when it is written exactly as valueText() writes one
-// ("0" to "255": no sign, blank or leading zero); -1 otherwise. The bytes form
-// reads a file's field, once for every value read, so it is compiled into its callers.
+// A character's code, from a text or from a file's bytes.
 inline int codeOf(QChar c)
 {
     return c.unicode();
@@ -39,6 +37,10 @@ inline int codeOf(char c)
 {
     return uchar(c);
 }
+
+// The component a text is when it is written exactly as valueText() writes one
+// ("0" to "255": no sign, blank or leading zero); -1 otherwise. The bytes form
+// reads a file's field, once for every value read, so it is compiled into its callers.
 template<typename View>
 int plainComponent(View text)
 {

@@ -1,7 +1,6 @@
 #include "filemessages.h"
 
 #include "colorreader.h"
-#include "statuspanels.h"
 
 #include <QLocale>
 
@@ -41,14 +40,6 @@ void FileMessages::showDuplicates(const QString &duplicates)
     const QStringList headers = duplicates.split(lineEnd, Qt::SkipEmptyParts);
     const QString text = QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + firstLines(headers);
     show(CommonDialog::MessageKind::Information, text, headers.size() > shownListLines ? duplicates : QString());
-}
-
-void FileMessages::tellSaveChanges(const SaveChanges &changes, ElidedPanel *filePanel)
-{
-    if (changes.linesLosingText > 0)
-        tellLostText(changes);
-    else if (changes.rewritten)
-        filePanel->setWholeText(filePanel->text() + QStringLiteral(" (mise en page refaite à l'enregistrement)"));
 }
 
 void FileMessages::tellLostText(const SaveChanges &changes)

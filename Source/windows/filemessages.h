@@ -5,7 +5,6 @@
 
 #include <QStringList>
 
-class ElidedPanel;
 class QWidget;
 struct SaveChanges;
 
@@ -21,10 +20,8 @@ public:
     void openFailed(const QString &path, const QString &reason);
     // The first repeated section headers, and all of them in the box's details.
     void showDuplicates(const QString &duplicates);
-    // What a save of a file just opened would change: text it would lose is
-    // told in a message; a file that it would only lay out in this program's
-    // way is noted in the status bar's file panel.
-    void tellSaveChanges(const SaveChanges &changes, ElidedPanel *filePanel);
+    // The lines of a file just opened whose text a save would lose.
+    void tellLostText(const SaveChanges &changes);
 
     // Another file, named by the suffix added to the name the user typed.
     bool mayReplaceExisting(const QString &path);
@@ -42,7 +39,6 @@ public:
     CommonDialog::SaveChoice askSaveChanges(const QString &path);
 
 private:
-    void tellLostText(const SaveChanges &changes);
     bool mayOverwriteChanges(const QString &path);
     bool mayLose(const QString &path, const QString &losses);
     bool mayGoOn(const QString &question);

@@ -24,6 +24,8 @@ namespace {
 
 const QString iniFilter = QStringLiteral("Ini Configuration (*.ini)");
 const QString filePrefix = QStringLiteral("Fichier: ");
+// After the path of a file that a save would only lay out in this program's way.
+const QString layoutRedoneNote = QStringLiteral(" (mise en page refaite à l'enregistrement)");
 
 // The window's outer size in twips, as its controls' positions were laid out
 // for: border, caption and menu bar included.
@@ -58,8 +60,9 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
     takeDropsOn(this, {[this](const QString &path) { openDropped(path); }, nullptr});
     m_undo = new DocumentHistory(m_table, this);
-    // Undoing back to the state last opened or saved clears the modified marker.
-    connect(m_undo, &QUndoStack::indexChanged, this, [this] { setWindowModified(!m_undo->isClean()); });
+    // The modified marker is the history's: an edit sets it; opening, saving and
+    // undoing back to the state last opened or saved clear it.
+    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
 
     buildMenus();
     buildClientArea();
@@ -246,7 +249,10 @@ bool Form1::openFile(const QString &path)
     }
     if (!result.duplicates.isEmpty())
         m_messages.showDuplicates(result.duplicates);
-    m_messages.tellSaveChanges(result.changes, m_fileStatus);
+    if (result.changes.linesLosingText > 0)
+        m_messages.tellLostText(result.changes);
+    else if (result.changes.rewritten)
+        m_fileStatus->setWholeText(m_fileStatus->text() + layoutRedoneNote);
     return true;
 }
 
@@ -256,7 +262,6 @@ void Form1::showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp)
     m_header->showHeader(m_table.header);
     m_onDisk = {m_table.path, stamp};
     m_undo->clear();
-    setWindowModified(false);
     showFileInStatusBar();
     pathChanged();
 }
@@ -308,7 +313,6 @@ bool Form1::writeTable()
     }
     m_onDisk = {m_table.path, result.stamp};
     m_undo->setClean();
-    setWindowModified(false);
     showFileInStatusBar();
     return true;
 }
