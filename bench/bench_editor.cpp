@@ -101,7 +101,7 @@ public:
         m_tree->scrollTo(entry);
         m_tree->setCurrentIndex(entry);
         waitForTreePaint(paints);
-        if (m_window.table().currentEntry != entryNumber)
+        if (m_window.document().currentEntry() != entryNumber)
             fail(QStringLiteral("entry %1 was not loaded").arg(entryNumber));
     }
 
@@ -121,7 +121,7 @@ public:
         }
         const double seconds = secondsSince(timer);
         const ColorTable &table = m_window.table();
-        if (table.value(ValueList::Rouge, table.currentEntry) != QString::number(m_slider->value()))
+        if (table.value(ValueList::Rouge, m_window.document().currentEntry()) != QString::number(m_slider->value()))
             fail(QStringLiteral("the slider moves were not stored"));
         return seconds / moves;
     }

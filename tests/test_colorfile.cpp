@@ -253,10 +253,10 @@ private slots:
                                 << QByteArray("# Fa\xe7"
                                               "ade \x80 ?? ? ?\r\n");
         const char *written[] = {"e=1?, 2, 3, 4", "e=1, 2?, 3, 4", "e=1, 2, 3?, 4", "e=1, 2, 3, 4?"};
-        for (const ChannelInfo &channel : channels)
-            QTest::newRow(channel.caption)
-                << "# a\r\n"
-                << int(channel.list) << QString::fromUtf8("Ω") << QByteArray(written[size_t(channel.list)]);
+        const char *listNames[] = {"rouge", "vert", "bleu", "alpha"};
+        for (ValueList list : valueLists)
+            QTest::newRow(listNames[size_t(list)])
+                << "# a\r\n" << int(list) << QString::fromUtf8("Ω") << QByteArray(written[size_t(list)]);
     }
 
     void unencodableTextIsReported()

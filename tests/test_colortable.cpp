@@ -224,18 +224,16 @@ private slots:
         QCOMPARE(table.node(1).entryNumber, -1);
     }
 
-    void clearKeepsHeaderPathAndCurrentEntry()
+    void clearKeepsHeaderAndPath()
     {
         ColorTable table;
         QCOMPARE(table.header, QString("#################\r\n# Generer par Kelvra Color\r\n#################\r\n"));
         QCOMPARE(table.path, QString());
-        QCOMPARE(table.currentEntry, 0);
         table.addSection("[A]");
         table.addEntry("[A]", 0, "x");
         table.appendValue(ValueList::Alpha, "1");
         table.header = "#h\r\n";
         table.path = "/tmp/x.ini";
-        table.currentEntry = 4;
         table.clear();
         QCOMPARE(table.nodeCount(), 0);
         QVERIFY(table.roots().empty());
@@ -243,7 +241,6 @@ private slots:
         QCOMPARE(table.findNode(u"[A]"), -1);
         QCOMPARE(table.header, QString("#h\r\n"));
         QCOMPARE(table.path, QString("/tmp/x.ini"));
-        QCOMPARE(table.currentEntry, 4);
         QCOMPARE(table.addSection("[A]"), ColorTable::AddResult::Added);
     }
 };

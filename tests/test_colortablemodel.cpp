@@ -1,12 +1,17 @@
+#include "colordocument.h"
 #include "colortable.h"
 #include "colortablemodel.h"
 #include "swatchdelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QUndoStack>
+
+#include <memory>
 
 class TestColorTableModel : public QObject
 {
@@ -31,6 +36,14 @@ class TestColorTableModel : public QObject
         return table;
     }
 
+    // A document holding the table, as if read from a file.
+    static std::unique_ptr<ColorDocument> documentOf(ColorTable table)
+    {
+        auto document = std::make_unique<ColorDocument>();
+        document->replace(std::move(table), {});
+        return document;
+    }
+
     static QStringList rowsOf(const QAbstractItemModel &model, const QModelIndex &parent = {})
     {
         QStringList rows;
@@ -42,8 +55,8 @@ class TestColorTableModel : public QObject
 private slots:
     void treeFollowsTheFileOrder()
     {
-        ColorTable table = sampleTable();
-        ColorTableModel model(table);
+        const auto document = documentOf(sampleTable());
+        ColorTableModel model(*document);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         QCOMPARE(rowsOf(model), QStringList({"Seule", "[Un]", "[Vide]", "[Deux]"}));
@@ -55,8 +68,8 @@ private slots:
 
     void entriesAndIndexesCorrespond()
     {
-        ColorTable table = sampleTable();
-        ColorTableModel model(table);
+        const auto document = documentOf(sampleTable());
+        ColorTableModel model(*document);
         for (int n = 0; n < 4; ++n) {
             const QModelIndex index = model.indexOfEntry(n);
             QVERIFY(index.isValid());
@@ -67,42 +80,70 @@ private slots:
         QVERIFY(!model.indexOfEntry(4).isValid());
     }
 
-    // One call puts a table read from a file in place: views reset around it,
-    // and the current entry number stays, as opening a file leaves it.
-    void replacingTheTableResetsTheTree()
+    // Replacing the document resets the tree around it, and the current entry
+    // number stays, as opening a file leaves it; the model follows every edit,
+    // undo and replacement consistently.
+    void modelFollowsTheDocument()
     {
-        ColorTable table;
-        table.addSection("[Ancienne]");
-        table.currentEntry = 5;
-        ColorTableModel model(table);
+        ColorTable old;
+        old.addSection("[Ancienne]");
+        const auto document = documentOf(std::move(old));
+        document->setCurrentEntry(5);
+        ColorTableModel model(*document);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
         ColorTable read = sampleTable();
         read.path = QStringLiteral("/lu.ini");
-        read.currentEntry = 0;
-        model.replaceTable(std::move(read));
+        document->replace(std::move(read), {});
 
         QCOMPARE(aboutToReset.size(), 1);
         QCOMPARE(reset.size(), 1);
         QCOMPARE(rowsOf(model), QStringList({"Seule", "[Un]", "[Vide]", "[Deux]"}));
-        QCOMPARE(table.path, QStringLiteral("/lu.ini"));
-        QCOMPARE(table.currentEntry, 5);
+        QCOMPARE(document->path(), QStringLiteral("/lu.ini"));
+        QCOMPARE(document->currentEntry(), 5);
+        QVERIFY(!document->hasCurrentEntry());
         QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(7, 8, 9));
+
+        document->setCurrentEntry(3);
+        document->storeValues({{ValueList::Rouge, QStringLiteral("70")}}, false);
+        QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(70, 8, 9));
+        document->history()->undo();
+        QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(7, 8, 9));
+        document->history()->redo();
+        QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(70, 8, 9));
+        document->replace(sampleTable(), {});
+        QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(7, 8, 9));
+    }
+
+    // The entry that value edits go to stands in bold, and only that one.
+    void currentEntryStandsInBold()
+    {
+        const auto document = documentOf(sampleTable());
+        ColorTableModel model(*document);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const auto isBold = [&](int n) { return model.indexOfEntry(n).data(Qt::FontRole).value<QFont>().bold(); };
+        QVERIFY(isBold(0));
+        document->setCurrentEntry(2);
+        QVERIFY(!isBold(0));
+        QVERIFY(isBold(2));
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(!model.index(1, 0).data(Qt::FontRole).value<QFont>().bold());
     }
 
     void swatchesShowTheEntryColour()
     {
-        ColorTable table = sampleTable();
-        ColorTableModel model(table);
+        const auto document = documentOf(sampleTable());
+        ColorTableModel model(*document);
         QCOMPARE(model.indexOfEntry(0).data(Qt::DecorationRole).value<QColor>(), QColor(1, 2, 3));
         QCOMPARE(model.indexOfEntry(1).data(Qt::DecorationRole).value<QColor>(), QColor(255, 0, 12));
         QVERIFY(!model.index(1, 0).data(Qt::DecorationRole).isValid());
 
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        table.setValue(ValueList::Vert, 3, QStringLiteral("200"));
-        model.entryValuesChanged(3);
+        document->setCurrentEntry(3);
+        changed.clear();
+        document->storeValues({{ValueList::Vert, QStringLiteral("200")}}, false);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex(), model.indexOfEntry(3));
         QCOMPARE(model.indexOfEntry(3).data(Qt::DecorationRole).value<QColor>(), QColor(7, 200, 9));
@@ -115,7 +156,8 @@ private slots:
         table.addEntry("", 0, name);
         for (ValueList list : valueLists)
             table.appendValue(list, QStringLiteral("1"));
-        ColorTableModel model(table);
+        const auto document = documentOf(std::move(table));
+        ColorTableModel model(*document);
         QCOMPARE(model.indexOfEntry(0).data(Qt::ToolTipRole).toString(), QString::fromLatin1(name));
     }
 
@@ -142,7 +184,8 @@ private slots:
         table.appendValue(ValueList::Vert, QString::number(colour.green()));
         table.appendValue(ValueList::Bleu, QString::number(colour.blue()));
         table.appendValue(ValueList::Alpha, QStringLiteral("255"));
-        ColorTableModel model(table);
+        const auto document = documentOf(std::move(table));
+        ColorTableModel model(*document);
         QTreeView tree;
         tree.setModel(&model);
         tree.setItemDelegate(new SwatchDelegate(&tree));

@@ -200,15 +200,16 @@ private slots:
         QFETCH(bool, byKeyboard);
         openThroughMenu(copyFixture(twoSections));
         if (byKeyboard) {
+            clickEntry(1);
             tree()->setFocus();
             tree()->setCurrentIndex(tree()->model()->index(0, 0));  // the section: nothing to load
-            QCOMPARE(texts(), QStringList({"0", "0", "0", "255"}));
+            QCOMPARE(form->document().currentEntry(), 1);
             QTest::keyClick(tree(), Qt::Key_Down);
         } else {
             clickEntry(0);
         }
 
-        QCOMPARE(form->table().currentEntry, 0);
+        QCOMPARE(form->document().currentEntry(), 0);
         QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
         QCOMPARE(slider(1)->value(), 10);
         QCOMPARE(slider(2)->value(), 20);
@@ -222,7 +223,7 @@ private slots:
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
                           tree()->visualRect(tree()->model()->index(1, 0)).center());
         QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
-        QCOMPARE(form->table().currentEntry, 0);
+        QCOMPARE(form->document().currentEntry(), 0);
     }
 
     void entryWithoutAlphaKeepsIt()

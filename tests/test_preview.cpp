@@ -123,25 +123,7 @@ private slots:
         QCOMPARE(preview()->opacity(), opacity);
     }
 
-    void colorKeyLeavesItsColourUndrawn_data()
-    {
-        QTest::addColumn<qint64>("colorKey");
-        QTest::addColumn<bool>("drawn");
-        QTest::newRow("key is the colour") << qint64(0x3C1E0A) << false;  // 10, 30, 60
-        QTest::newRow("key is another colour") << qint64(0) << true;
-    }
-
-    void colorKeyLeavesItsColourUndrawn()
-    {
-        QFETCH(qint64, colorKey);
-        QFETCH(bool, drawn);
-        Module1::UpdateColor(*preview(), u"10", u"30", u"60");
-        text(4)->setText(QStringLiteral("50"));  // ignored in colour-key mode
-        QVERIFY(Module1::SetTranslucency(preview(), colorKey, 50, false));
-        compareBlend(shownOverPicture1(), sample(), QColor(10, 30, 60), drawn ? 255 : 0);
-    }
-
-    void noWindowMeansFailure() { QVERIFY(!Module1::SetTranslucency(nullptr, 0, 255, true)); }
+    void noWindowMeansFailure() { QVERIFY(!Module1::SetTranslucency(nullptr, 255)); }
 };
 
 QTEST_MAIN(TestPreview)

@@ -13,9 +13,9 @@
 #include <array>
 #include <vector>
 
-// The in-memory colour document: sections and entries as nodes in the order
+// The in-memory colour table: sections and entries as nodes in the order
 // they were added, the entries' values as four parallel lists of texts, the
-// comment header, the file path and the entry that value edits go to.
+// comment header and the file path.
 //
 // Entry n's values are item n of rouge, vert, bleu and alpha.
 class ColorTable
@@ -65,8 +65,7 @@ public:
 
     static QString defaultHeader();
 
-    // Removes all nodes and empties the four lists; header, path and current
-    // entry number stay as they are.
+    // Removes all nodes and empties the four lists; header and path stay as they are.
     void clear();
 
     // Names are given as they stand in a colour file: one byte per character in
@@ -145,7 +144,6 @@ public:
 
     QString header;
     QString path;
-    int currentEntry = 0;
 
 private:
     // The texts "0" to "255", shared by every table.

@@ -5,7 +5,7 @@
 #include "module1.h"
 #include "placement.h"
 #include "tra.h"
-#include "undocommands.h"
+#include "undokeys.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -21,6 +21,21 @@
 
 namespace {
 
+// Each channel's controls, from red to alpha: channel n shows valueLists[n].
+struct ChannelControls
+{
+    const char *field;
+    const char *slider;
+    const char *label;
+    const char *caption;  // the label's text and the controls' accessible name
+};
+constexpr std::array<ChannelControls, valueLists.size()> channels{{
+    {"Text1", "Slider1", "Label1", "Rouge"},
+    {"Text2", "Slider2", "Label2", "Vert"},
+    {"Text3", "Slider3", "Label3", "Bleu"},
+    {"Text4", "Slider4", "Label4", "Alpha"},
+}};
+
 constexpr int alphaChannel = 3;
 constexpr int channelCount = int(channels.size());
 
@@ -35,10 +50,6 @@ struct RowPlace
 };
 constexpr RowPlace rowPlaces[channelCount] = {
     {2475, 270, 225, 285}, {2655, 585, 540, 300}, {2655, 900, 855, 285}, {2565, 1260, 1215, 285}};
-
-// The preview's layering: its opacity is the alpha field's value; no colour key.
-constexpr qint64 noColorKey = 0;
-constexpr bool byOpacity = true;
 
 // Where an edit came from, so that a drag or typing that goes on is one edit.
 constexpr int noSource = -1;
@@ -159,7 +170,7 @@ void ColorFrame::addLabels()
 
 void ColorFrame::addChannelRow(int channel)
 {
-    const ChannelInfo &info = channels[size_t(channel)];
+    const ChannelControls &info = channels[size_t(channel)];
     const RowPlace &row = rowPlaces[channel];
     auto *text = place(new ValueField(ColorValues::valueText(opaqueOrStart(channel)), this,
                                       [this](qint64 color) { applyColor(color); }),
@@ -169,10 +180,10 @@ void ColorFrame::addChannelRow(int channel)
     findChild<QLabel *>(QLatin1String(info.label))->setBuddy(text);
     leaveUndoKeysToWindow(text);
     text->setValidator(new StorableValueValidator(
-        [this, list = info.list](QStringView typed) { return !m_storable || m_storable(list, typed); }, text));
+        [this, list = valueLists[size_t(channel)]](QStringView typed) { return !m_storable || m_storable(list, typed); }, text));
     connect(text, &QLineEdit::textChanged, this, [this, channel] { updatePreview(channel); });
     connect(text, &QLineEdit::textEdited, this, [this, channel](const QString &typed) {
-        emitEdit({{channels[size_t(channel)].list, typed}}, fieldSource(channel), true);
+        emitEdit({{valueLists[size_t(channel)], typed}}, fieldSource(channel), true);
     });
     m_texts[size_t(channel)] = text;
 
@@ -192,7 +203,7 @@ void ColorFrame::showEntry(const ColorTable &table, int entryNumber)
 {
     m_lastEditSource = noSource;
     for (int channel = 0; channel < alphaChannel; ++channel) {
-        const QStringView stored = table.valueView(channels[size_t(channel)].list, entryNumber);
+        const QStringView stored = table.valueView(valueLists[size_t(channel)], entryNumber);
         m_sliders[size_t(channel)]->setValue(ColorValues::component(stored));
         showText(channel, stored.toString());
     }
@@ -215,7 +226,7 @@ void ColorFrame::applyColor(qint64 colorNumber, bool dragging)
             continue;
         m_sliders[size_t(channel)]->setValue(component);
         showText(channel, ColorValues::valueText(component));
-        edits.append({channels[size_t(channel)].list, m_texts[size_t(channel)]->text()});
+        edits.append({valueLists[size_t(channel)], m_texts[size_t(channel)]->text()});
     }
     emitEdit(edits, paletteSource, dragging);
 }
@@ -228,6 +239,14 @@ void ColorFrame::setStorableCheck(StorableCheck storable)
 QColor ColorFrame::previewColor() const
 {
     return m_tra->backgroundColor();
+}
+
+QList<QWidget *> ColorFrame::controlsInTabOrder() const
+{
+    QList<QWidget *> order;
+    for (int channel = 0; channel < channelCount; ++channel)
+        order << m_texts[size_t(channel)] << m_sliders[size_t(channel)];
+    return order;
 }
 
 void ColorFrame::setSamplePicture(const QImage &picture)
@@ -243,7 +262,7 @@ void ColorFrame::sliderScroll(int channel)
 {
     const QString text = ColorValues::valueText(m_sliders[size_t(channel)]->sliderPosition());
     showText(channel, text);
-    emitEdit({{channels[size_t(channel)].list, text}}, sliderSource(channel),
+    emitEdit({{valueLists[size_t(channel)], text}}, sliderSource(channel),
              m_sliders[size_t(channel)]->isSliderDown());
 }
 
@@ -263,7 +282,7 @@ void ColorFrame::showText(int channel, const QString &text)
 void ColorFrame::updatePreview(int channel)
 {
     if (channel == alphaChannel) {
-        Module1::SetTranslucency(m_tra, noColorKey, ColorValues::component(m_texts[alphaChannel]->text()), byOpacity);
+        Module1::SetTranslucency(m_tra, ColorValues::component(m_texts[alphaChannel]->text()));
         return;
     }
     Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "channels.h"
+#include "valueedit.h"
 
 #include <QGroupBox>
 #include <QList>
@@ -14,13 +14,6 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class tra;
-
-// A text the user gave one value list of the current entry.
-struct ValueEdit
-{
-    ValueList list;
-    QString text;
-};
 
 // The frame "Couleur && Alpha:": for each channel a caption, a text field and
 // a slider, beside the preview over the sample picture. It shows the current
@@ -54,6 +47,8 @@ public:
     void setSamplePicture(const QImage &picture);
     // The sample picture, which takes dropped pictures.
     QLabel *picture1() const { return m_picture1; }
+    // Each channel's field, then its slider, from red to alpha: the order Tab follows.
+    QList<QWidget *> controlsInTabOrder() const;
 
 signals:
     // continuesLastEdit: the same drag, or typing on in the same field.
@@ -70,8 +65,8 @@ private:
 
     QLabel *m_picture1 = nullptr;
     tra *m_tra = nullptr;
-    std::array<QLineEdit *, channels.size()> m_texts{};  // Text1..Text4: red, green, blue, alpha
-    std::array<QSlider *, channels.size()> m_sliders{};  // Slider1..Slider4: red, green, blue, alpha
+    std::array<QLineEdit *, valueLists.size()> m_texts{};  // Text1..Text4: red, green, blue, alpha
+    std::array<QSlider *, valueLists.size()> m_sliders{};  // Slider1..Slider4: red, green, blue, alpha
     int m_lastEditSource = -1;                           // see emitEdit()
     StorableCheck m_storable;
 };

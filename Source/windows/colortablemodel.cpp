@@ -1,18 +1,36 @@
 #include "colortablemodel.h"
 
-#include "colortable.h"
-#include "colorvalues.h"
+#include "colordocument.h"
+#include "module1.h"
 
 #include <QColor>
+#include <QFont>
 
-ColorTableModel::ColorTableModel(ColorTable &table, QObject *parent) : QAbstractItemModel(parent), m_table(table) {}
+ColorTableModel::ColorTableModel(const ColorDocument &document, QObject *parent)
+    : QAbstractItemModel(parent)
+    , m_document(document)
+{
+    connect(&document, &ColorDocument::aboutToBeReplaced, this, &ColorTableModel::beginResetModel);
+    connect(&document, &ColorDocument::replaced, this, &ColorTableModel::endResetModel);
+    connect(&document, &ColorDocument::entryValuesChanged, this,
+            [this](int n) { entryChanged(n, {Qt::DecorationRole}); });
+    connect(&document, &ColorDocument::currentEntryChanged, this, [this](int previous, int current) {
+        entryChanged(previous, {Qt::FontRole});
+        entryChanged(current, {Qt::FontRole});
+    });
+}
+
+const ColorTable &ColorTableModel::table() const
+{
+    return m_document.table();
+}
 
 QModelIndex ColorTableModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (!hasIndex(row, column, parent))
         return {};
     const ColorTable::Siblings siblings =
-        parent.isValid() ? m_table.children(int(parent.internalId())) : m_table.roots();
+        parent.isValid() ? table().children(int(parent.internalId())) : table().roots();
     return createIndex(row, column, quintptr(siblings[row]));
 }
 
@@ -20,19 +38,19 @@ QModelIndex ColorTableModel::parent(const QModelIndex &child) const
 {
     if (!child.isValid())
         return {};
-    return indexOfNode(m_table.parentAt(int(child.internalId())));
+    return indexOfNode(table().parentAt(int(child.internalId())));
 }
 
 int ColorTableModel::rowCount(const QModelIndex &parent) const
 {
     if (!parent.isValid())
-        return int(m_table.roots().size());
+        return int(table().roots().size());
     if (parent.column() != 0)
         return 0;
     const int position = int(parent.internalId());
-    if (m_table.entryNumberAt(position) >= 0)
+    if (table().entryNumberAt(position) >= 0)
         return 0;
-    return int(m_table.children(position).size());
+    return int(table().children(position).size());
 }
 
 int ColorTableModel::columnCount(const QModelIndex &) const
@@ -47,12 +65,15 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     const int position = int(index.internalId());
     // Long names are cut at the tree's edge; the tooltip shows them whole.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_table.text(position);
-    if (const int n = m_table.entryNumberAt(position); role == Qt::DecorationRole && n >= 0) {
-        using ColorValues::component;
-        return QColor(component(m_table.valueView(ValueList::Rouge, n)),
-                      component(m_table.valueView(ValueList::Vert, n)),
-                      component(m_table.valueView(ValueList::Bleu, n)));
+        return table().text(position);
+    const int n = table().entryNumberAt(position);
+    if (role == Qt::DecorationRole && n >= 0)
+        return Module1::colorOf(table().valueView(ValueList::Rouge, n), table().valueView(ValueList::Vert, n),
+                                table().valueView(ValueList::Bleu, n));
+    if (role == Qt::FontRole && n >= 0 && n == m_document.currentEntry()) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
     }
     return {};
 }
@@ -61,33 +82,24 @@ int ColorTableModel::entryNumber(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this)
         return -1;
-    return m_table.entryNumberAt(int(index.internalId()));
+    return table().entryNumberAt(int(index.internalId()));
 }
 
 QModelIndex ColorTableModel::indexOfEntry(int entryNumber) const
 {
-    return indexOfNode(m_table.nodeOfEntry(entryNumber));
+    return indexOfNode(table().nodeOfEntry(entryNumber));
 }
 
-void ColorTableModel::replaceTable(ColorTable &&table)
-{
-    beginResetModel();
-    const int currentEntry = m_table.currentEntry;
-    m_table = std::move(table);
-    m_table.currentEntry = currentEntry;
-    endResetModel();
-}
-
-void ColorTableModel::entryValuesChanged(int entryNumber)
+void ColorTableModel::entryChanged(int entryNumber, const QList<int> &roles)
 {
     const QModelIndex entry = indexOfEntry(entryNumber);
     if (entry.isValid())
-        emit dataChanged(entry, entry, {Qt::DecorationRole});
+        emit dataChanged(entry, entry, roles);
 }
 
 QModelIndex ColorTableModel::indexOfNode(int position) const
 {
     if (position < 0)
         return {};
-    return createIndex(m_table.node(position).row, 0, quintptr(position));
+    return createIndex(table().node(position).row, 0, quintptr(position));
 }

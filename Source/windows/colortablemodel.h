@@ -2,18 +2,22 @@
 
 #include <QAbstractItemModel>
 
+class ColorDocument;
 class ColorTable;
 
-// The colour table as a tree: sections and the entries before any section are
-// the roots, a section's entries its children, all in file order. Rows are
+// The colour document as a tree: sections and the entries before any section
+// are the roots, a section's entries its children, all in file order. Rows are
 // computed from the table on demand, so a large file costs no item objects.
-// Each entry shows a swatch of its colour.
+// Each entry shows a swatch of its colour; the current entry, where value
+// edits go, stands in bold. The model only reads the document and follows its
+// signals.
 class ColorTableModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
-    explicit ColorTableModel(ColorTable &table, QObject *parent = nullptr);
+    // The document must outlive the model.
+    explicit ColorTableModel(const ColorDocument &document, QObject *parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -25,14 +29,10 @@ public:
     int entryNumber(const QModelIndex &index) const;
     QModelIndex indexOfEntry(int entryNumber) const;
 
-    // Puts a table read from a file in place of the shown one; the current
-    // entry number stays, as opening a file leaves it.
-    void replaceTable(ColorTable &&table);
-    // Refreshes the swatch of entry n after its values changed.
-    void entryValuesChanged(int entryNumber);
-
 private:
+    const ColorTable &table() const;
     QModelIndex indexOfNode(int position) const;
+    void entryChanged(int entryNumber, const QList<int> &roles);
 
-    ColorTable &m_table;
+    const ColorDocument &m_document;
 };

@@ -13,7 +13,6 @@
 #include "placement.h"
 #include "statuspanels.h"
 #include "treeframe.h"
-#include "undocommands.h"
 #include "waitcursor.h"
 
 #include <QCloseEvent>
@@ -59,10 +58,9 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     setWindowTitle(QStringLiteral(" Kelvra Color[*]"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kelvracolor.png")));
     takeDropsOn(this, {[this](const QString &path) { openDropped(path); }, nullptr});
-    m_undo = new DocumentHistory(m_table, this);
-    // The modified marker is the history's: an edit sets it; opening, saving and
-    // undoing back to the state last opened or saved clear it.
-    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+    m_document = new ColorDocument(this);
+    connect(m_document, &ColorDocument::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(m_document, &ColorDocument::pathChanged, this, &Form1::pathChanged);
 
     buildMenus();
     buildClientArea();
@@ -74,12 +72,12 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
 }
 
 // Children are deleted only once this class's part of the window has gone:
-// the history (whose clearing tells this window) and the frames (a value field
-// that loses the focus checks its text against the table) go first.
+// the frames (a value field that loses the focus checks its text against the
+// document) go first, then the document they observe.
 Form1::~Form1()
 {
-    delete m_undo;
     delete takeCentralWidget();
+    delete m_document;
 }
 
 void Form1::buildMenus()
@@ -116,8 +114,8 @@ void Form1::buildEditMenu()
 {
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Édition"));
     edit->setObjectName(QStringLiteral("edit"));
-    QAction *undo = m_undo->createUndoAction(edit, QStringLiteral("&Annuler"));
-    QAction *redo = m_undo->createRedoAction(edit, QStringLiteral("&Rétablir"));
+    QAction *undo = m_document->history()->createUndoAction(edit, QStringLiteral("&Annuler"));
+    QAction *redo = m_document->history()->createRedoAction(edit, QStringLiteral("&Rétablir"));
     undo->setObjectName(QStringLiteral("undo"));
     redo->setObjectName(QStringLiteral("redo"));
     undo->setShortcut(QKeySequence::Undo);
@@ -141,19 +139,21 @@ void Form1::buildClientArea()
 
 void Form1::buildTreeFrame(QWidget *client)
 {
-    m_tree = place(new TreeFrame(m_table, client), "Frame1", twips(90, 90, 3480, 4380));
+    m_tree = place(new TreeFrame(*m_document, client), "Frame1", twips(90, 90, 3480, 4380));
     connect(m_tree, &TreeFrame::entrySelected, this, &Form1::SelectEntry);
-    connect(m_undo, &DocumentHistory::entryValuesChanged, m_tree, &TreeFrame::entryValuesChanged);
     // The entry comes into sight, selected, with what came back.
-    connect(m_undo, &DocumentHistory::entryRestored, m_tree, &TreeFrame::selectEntry);
+    connect(m_document, &ColorDocument::entryRestored, m_tree, &TreeFrame::selectEntry);
+    connect(m_document, &ColorDocument::replaced, this, &Form1::showCurrentEntry);
 }
 
 void Form1::buildCommentFrame(QWidget *client)
 {
     m_header = place(new HeaderFrame(client), "Frame3", twips(3645, 90, 2670, 4380));
-    m_header->showHeader(m_table.header);
-    connect(m_header, &HeaderFrame::headerEdited, this, [this] { m_undo->storeHeader(m_header->header()); });
-    connect(m_undo, &DocumentHistory::headerRestored, m_header, &HeaderFrame::showHeader);
+    m_header->showHeader(m_document->table().header);
+    connect(m_header, &HeaderFrame::headerEdited, this, [this] { m_document->storeHeader(m_header->header()); });
+    connect(m_document, &ColorDocument::headerRestored, m_header, &HeaderFrame::showHeader);
+    connect(m_document, &ColorDocument::replaced, this,
+            [this] { m_header->showHeader(m_document->table().header); });
 }
 
 void Form1::buildColorFrame(QWidget *client)
@@ -162,10 +162,9 @@ void Form1::buildColorFrame(QWidget *client)
     takeDropsOn(m_colorFrame->picture1(),
                 {[this](const QString &path) { openDropped(path); },
                  [this](const QImage &picture) { m_colorFrame->setSamplePicture(picture); }});
-    connect(m_colorFrame, &ColorFrame::valuesEdited, m_undo, &DocumentHistory::storeValues);
-    m_colorFrame->setStorableCheck([this](ValueList list, QStringView text) {
-        return isStorableValue(m_table, list, m_table.currentEntry, text);
-    });
+    connect(m_colorFrame, &ColorFrame::valuesEdited, m_document, &ColorDocument::storeValues);
+    m_colorFrame->setStorableCheck(
+        [this](ValueList list, QStringView text) { return m_document->isStorableValue(list, text); });
 }
 
 void Form1::buildPaletteFrame(QWidget *client)
@@ -180,9 +179,7 @@ void Form1::setTabOrderByLayout()
 {
     QList<QWidget *> order{findChild<QWidget *>(QStringLiteral("TreeView1")),
                            findChild<QWidget *>(QStringLiteral("Text5"))};
-    for (const ChannelInfo &channel : channels)
-        order << findChild<QWidget *>(QLatin1String(channel.field))
-              << findChild<QWidget *>(QLatin1String(channel.slider));
+    order << m_colorFrame->controlsInTabOrder();
     order << findChild<QWidget *>(QStringLiteral("Picture2")) << findChild<QWidget *>(QStringLiteral("Picture3"));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -241,7 +238,7 @@ bool Form1::openFile(const QString &path)
         WaitCursor wait;
         result = readColorFile(path);
         if (result.ok)
-            showReadDocument(std::move(result.table), result.stamp);
+            m_document->replace(std::move(result.table), result.stamp);
     }
     if (!result.ok) {
         m_messages.openFailed(path, result.error);
@@ -256,63 +253,43 @@ bool Form1::openFile(const QString &path)
     return true;
 }
 
-void Form1::showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp)
-{
-    m_tree->replaceTable(std::move(table));
-    m_header->showHeader(m_table.header);
-    m_onDisk = {m_table.path, stamp};
-    m_undo->clear();
-    showFileInStatusBar();
-    pathChanged();
-}
-
 bool Form1::saveCommand()
 {
-    if (m_table.path.isEmpty())
+    if (m_document->path().isEmpty())
         return saveasCommand();
-    return writeTable();
+    return writeTable(m_document->path());
 }
 
 bool Form1::saveasCommand()
 {
-    const QString chosen = m_dialogs.saveFile(this, iniFilter, m_table.path);
+    const QString chosen = m_dialogs.saveFile(this, iniFilter, m_document->path());
     if (chosen.isEmpty())
         return false;
     // The dialog asked about the name it was given; one that the suffix changed is asked about here.
     const QString path = withIniSuffix(chosen);
     if (path != chosen && QFileInfo::exists(path) && !m_messages.mayReplaceExisting(path))
         return false;
-    const QString previous = m_table.path;
-    m_table.path = path;
-    if (!writeTable()) {
-        m_table.path = previous;
-        return false;
-    }
-    pathChanged();
-    return true;
+    return writeTable(path);
 }
 
-// Writes the table to its path; on failure the file and the document stay as they were.
-bool Form1::writeTable()
+// Writes the document to path; on failure the file and the document stay as they were.
+bool Form1::writeTable(const QString &path)
 {
-    const bool knownFile = m_onDisk.path == m_table.path;
-    if (!m_messages.maySaveOver(m_table.path, knownFile ? &m_onDisk.stamp : nullptr) || !headerReadsBack())
+    if (!m_messages.maySaveOver(path, m_document->knownStamp(path)) || !headerReadsBack())
         return false;
-    const QString unencodable = unencodableCharacters(m_table);
-    if (!unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(m_table.path, unencodable))
+    const QString unencodable = unencodableCharacters(m_document->table());
+    if (!unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(path, unencodable))
         return false;
     WriteResult result;
     {
         WaitCursor wait;
         // The user agreed to "?" for what the code page cannot hold, if there was any.
-        result = writeColorFile(m_table, Unencodable::Replace);
+        result = m_document->save(path, Unencodable::Replace);
     }
     if (!result.ok) {
-        m_messages.saveFailed(m_table.path, result.error);
+        m_messages.saveFailed(path, result.error);
         return false;
     }
-    m_onDisk = {m_table.path, result.stamp};
-    m_undo->setClean();
     showFileInStatusBar();
     return true;
 }
@@ -321,14 +298,15 @@ bool Form1::writeTable()
 // "#" in front of them or cancels the save.
 bool Form1::headerReadsBack()
 {
-    const QStringList lines = headerLinesNotReadBack(m_table.header);
+    const QString header = m_document->table().header;
+    const QStringList lines = headerLinesNotReadBack(header);
     if (lines.isEmpty())
         return true;
     if (!m_messages.mayMarkHeaderLines(lines))
         return false;
-    const QString readable = headerReadingBack(m_table.header);
+    const QString readable = headerReadingBack(header);
     m_header->showHeader(readable);
-    m_undo->storeHeader(readable);
+    m_document->storeHeader(readable);
     return true;
 }
 
@@ -336,9 +314,9 @@ bool Form1::headerReadsBack()
 // none, the user saved them, or chose to discard them.
 bool Form1::maybeSave()
 {
-    if (!isWindowModified())
+    if (!m_document->isModified())
         return true;
-    const auto choice = m_messages.askSaveChanges(m_table.path);
+    const auto choice = m_messages.askSaveChanges(m_document->path());
     if (choice == CommonDialog::SaveChoice::Save)
         return saveCommand();
     return choice == CommonDialog::SaveChoice::Discard;
@@ -346,13 +324,13 @@ bool Form1::maybeSave()
 
 void Form1::showFileInStatusBar()
 {
-    m_fileStatus->setWholeText(filePrefix + m_table.path);
+    m_fileStatus->setWholeText(filePrefix + m_document->path());
 }
 
 // The save items need a path to write to.
 void Form1::pathChanged()
 {
-    const bool hasPath = !m_table.path.isEmpty();
+    const bool hasPath = !m_document->path().isEmpty();
     m_save->setEnabled(hasPath);
     m_saveas->setEnabled(hasPath);
 }
@@ -362,8 +340,17 @@ void Form1::pathChanged()
 // Selecting shows the entry's values and stores nothing.
 void Form1::SelectEntry(int n)
 {
-    m_table.currentEntry = n;
-    m_colorFrame->showEntry(m_table, n);
+    m_document->setCurrentEntry(n);
+    m_colorFrame->showEntry(m_document->table(), n);
+}
+
+// After opening, the fields show what an edit would change: the entry that
+// keeps the current number is selected as a click selects it.
+void Form1::showCurrentEntry()
+{
+    showFileInStatusBar();
+    if (m_document->hasCurrentEntry())
+        m_tree->selectEntry(m_document->currentEntry());
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "colortable.h"
+#include "colordocument.h"
 #include "dialogs.h"
-#include "diskfile.h"
 #include "filemessages.h"
-#include "undocommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,7 +26,8 @@ public:
     explicit Form1(CommonDialog &dialogs, QWidget *parent = nullptr);
     ~Form1() override;
 
-    const ColorTable &table() const { return m_table; }
+    const ColorDocument &document() const { return *m_document; }
+    const ColorTable &table() const { return m_document->table(); }
 
     // Reads the file and, only when that succeeds, shows it in place of the
     // current document; tells the user why otherwise. Asks nothing about
@@ -57,9 +56,9 @@ private:
     void openCommand();
     bool saveCommand();
     bool saveasCommand();
-    bool writeTable();
+    bool writeTable(const QString &path);
     bool headerReadsBack();
-    void showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp);
+    void showCurrentEntry();
     bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
@@ -72,14 +71,7 @@ private:
 
     CommonDialog &m_dialogs;
     FileMessages m_messages;
-    ColorTable m_table;
-    // The file as this window last read or wrote it, to tell changes made by another program.
-    struct
-    {
-        QString path;
-        DiskFile::Stamp stamp;
-    } m_onDisk;
-    DocumentHistory *m_undo = nullptr;  // the Édition menu's undo and redo
+    ColorDocument *m_document = nullptr;
     bool m_centred = false;
 
     QAction *m_save = nullptr;    // "save", enabled while the document has a path

@@ -1,7 +1,7 @@
 #include "headerframe.h"
 
 #include "placement.h"
-#include "undocommands.h"
+#include "undokeys.h"
 
 #include <QPlainTextEdit>
 

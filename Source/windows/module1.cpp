@@ -3,31 +3,24 @@
 #include "colorvalues.h"
 #include "tra.h"
 
-namespace {
-
-QColor colorOfNumber(qint64 colorNumber)
-{
-    int red = 0, green = 0, blue = 0;
-    ColorValues::SplitColor(colorNumber, red, green, blue);
-    return QColor(qBound(0, red, 255), qBound(0, green, 255), qBound(0, blue, 255));
-}
-
-}  // namespace
-
 namespace Module1 {
+
+QColor colorOf(QStringView red, QStringView green, QStringView blue)
+{
+    using ColorValues::component;
+    return QColor(component(red), component(green), component(blue));
+}
 
 void UpdateColor(tra &window, QStringView red, QStringView green, QStringView blue)
 {
-    using ColorValues::component;
-    window.setBackgroundColor(QColor(component(red), component(green), component(blue)));
+    window.setBackgroundColor(colorOf(red, green, blue));
 }
 
-bool SetTranslucency(tra *window, qint64 colorKey, int opacity, bool useOpacity)
+bool SetTranslucency(tra *window, int opacity)
 {
     if (!window)
         return false;
-    window->setLayering(useOpacity ? tra::Layering::Opacity : tra::Layering::ColorKey, colorOfNumber(colorKey),
-                        opacity);
+    window->setOpacity(opacity);
     return true;
 }
 

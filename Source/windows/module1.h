@@ -1,20 +1,21 @@
 #pragma once
 
+#include <QColor>
 #include <QStringView>
-#include <QtGlobal>
 
 class tra;
 
-// The two procedures that drive the preview.
+// The two procedures that drive the preview, and the colour they show.
 namespace Module1 {
 
-// Colours the preview with the colour packed from the rounded numeric values
-// of the red, green and blue texts (components above 255 count as 255).
+// The colour of the rounded numeric values of red, green and blue texts
+// (components above 255 count as 255): what the preview and the tree's swatches show.
+QColor colorOf(QStringView red, QStringView green, QStringView blue);
+
+// Colours the preview with colorOf the red, green and blue texts.
 void UpdateColor(tra &window, QStringView red, QStringView green, QStringView blue);
 
-// With useOpacity, the preview is drawn at opacity/255 (0 to 255); otherwise
-// pixels of the colour key (a colour number) are left undrawn and the rest is
-// opaque. False when there is no window.
-bool SetTranslucency(tra *window, qint64 colorKey, int opacity, bool useOpacity);
+// The preview is drawn at opacity/255 (0 to 255). False when there is no window.
+bool SetTranslucency(tra *window, int opacity);
 
 }  // namespace Module1

@@ -17,10 +17,8 @@ void tra::setBackgroundColor(const QColor &color)
     update();
 }
 
-void tra::setLayering(Layering layering, const QColor &colorKey, int opacity)
+void tra::setOpacity(int opacity)
 {
-    m_layering = layering;
-    m_colorKey = colorKey;
     m_opacity = qBound(0, opacity, 255);
     update();
 }
@@ -28,9 +26,6 @@ void tra::setLayering(Layering layering, const QColor &colorKey, int opacity)
 void tra::paintEvent(QPaintEvent *)
 {
     QColor shown = m_color;
-    if (m_layering == Layering::Opacity)
-        shown.setAlpha(m_opacity);
-    else if (m_layering == Layering::ColorKey && m_color.rgb() == m_colorKey.rgb())
-        return;
+    shown.setAlpha(m_opacity);
     QPainter(this).fillRect(rect(), shown);
 }

@@ -1,6 +1,6 @@
 #include "treeframe.h"
 
-#include "colortable.h"
+#include "colordocument.h"
 #include "colortablemodel.h"
 #include "colorvalues.h"
 #include "placement.h"
@@ -20,10 +20,10 @@ constexpr int expandedNodeLimit = 10000;
 
 }  // namespace
 
-TreeFrame::TreeFrame(ColorTable &table, QWidget *parent)
+TreeFrame::TreeFrame(const ColorDocument &document, QWidget *parent)
     : QGroupBox(QStringLiteral("Categorie && Sous categorie:"), parent)
-    , m_table(table)
-    , m_model(new ColorTableModel(table, this))
+    , m_document(document)
+    , m_model(new ColorTableModel(document, this))
 {
     setObjectName(QStringLiteral("Frame1"));
     m_treeView = place(new QTreeView(this), "TreeView1", twips(135, 270, 3210, 3975));
@@ -37,18 +37,13 @@ TreeFrame::TreeFrame(ColorTable &table, QWidget *parent)
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &TreeFrame::nodeChosen);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::nodeChosen);
+    connect(&document, &ColorDocument::replaced, this, &TreeFrame::documentReplaced);
 }
 
-void TreeFrame::replaceTable(ColorTable &&table)
+void TreeFrame::documentReplaced()
 {
-    m_model->replaceTable(std::move(table));
-    if (m_table.nodeCount() <= expandedNodeLimit)
+    if (m_document.table().nodeCount() <= expandedNodeLimit)
         m_treeView->expandAll();
-}
-
-void TreeFrame::entryValuesChanged(int entryNumber)
-{
-    m_model->entryValuesChanged(entryNumber);
 }
 
 void TreeFrame::selectEntry(int entryNumber)

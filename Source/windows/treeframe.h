@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-class ColorTable;
+class ColorDocument;
 class ColorTableModel;
 class QTreeView;
 
@@ -14,13 +14,9 @@ class TreeFrame : public QGroupBox
     Q_OBJECT
 
 public:
-    // The table must outlive the frame.
-    TreeFrame(ColorTable &table, QWidget *parent = nullptr);
+    // The document must outlive the frame.
+    TreeFrame(const ColorDocument &document, QWidget *parent = nullptr);
 
-    // Puts a table read from a file in place of the shown one; see ColorTableModel::replaceTable.
-    void replaceTable(ColorTable &&table);
-    // Refreshes entry n's swatch after its values changed.
-    void entryValuesChanged(int entryNumber);
     // Makes entry n the selected one, in sight, and tells entrySelected even
     // when it was selected already, so that its values show again.
     void selectEntry(int entryNumber);
@@ -30,10 +26,11 @@ signals:
     void entrySelected(int entryNumber);
 
 private:
+    void documentReplaced();
     void nodeChosen(const QModelIndex &index);
     void showEntryMenu(const QPoint &position);
 
-    const ColorTable &m_table;
+    const ColorDocument &m_document;
     ColorTableModel *m_model = nullptr;
     QTreeView *m_treeView = nullptr;
 };
