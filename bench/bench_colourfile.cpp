@@ -3,7 +3,7 @@
 // and counting lines). Prints a table, then the figures as its last line.
 
 #include "benchsupport.h"
-#include "colorreader.h"
+#include "readback.h"
 #include "colortable.h"
 #include "colorwriter.h"
 

@@ -1,6 +1,6 @@
 #include "benchsupport.h"
 
-#include "colorreader.h"
+#include "readback.h"
 #include "colortable.h"
 
 #include <QCoreApplication>

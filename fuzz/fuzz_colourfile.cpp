@@ -7,7 +7,7 @@
 // through files on disk give the same as in memory.
 
 #include "codepage.h"
-#include "colorreader.h"
+#include "readback.h"
 #include "colortable.h"
 #include "colorwriter.h"
 
@@ -173,7 +173,7 @@ std::vector<qint64> textBytes(QByteArrayView bytes)
 // Opening's account of a save: no change means the same bytes; no line losing
 // text means every byte of text is still there, but for repeated section
 // headers, which the duplicates message names.
-void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteArray &saved, const QString &duplicates)
+void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteArray &saved, const QStringList &duplicates)
 {
     if (changes.rewritten == (saved == input))
         violation("telling what a save changes",
@@ -184,7 +184,7 @@ void checkChanges(QByteArrayView input, const SaveChanges &changes, const QByteA
         return;
     const QByteArrayView text = input.startsWith("\xEF\xBB\xBF") ? input.sliced(3) : input;
     const std::vector<qint64> before = textBytes(text), after = textBytes(saved);
-    const std::vector<qint64> told = textBytes(CodePage::encode(duplicates));
+    const std::vector<qint64> told = textBytes(CodePage::encode(duplicates.join(QString())));
     for (int b = 0; b < 256; ++b)
         if (after[size_t(b)] + told[size_t(b)] < before[size_t(b)])
             violation("telling what a save changes",
@@ -258,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     ColorTable table;
     SaveChanges changes;
-    const QString duplicates = readColorText(input, table, &changes);
+    const QStringList duplicates = readColorText(input, table, changes);
     checkInvariant(table, "reading the input");
 
     const QByteArray saved = colorFileBytes(table);

@@ -1,4 +1,4 @@
-#include "colorreader.h"
+#include "readback.h"
 #include "colorwriter.h"
 
 #include <QFile>
@@ -58,94 +58,99 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("nodes");
         QTest::addColumn<QString>("header");
-        QTest::addColumn<QString>("duplicates");
+        QTest::addColumn<QStringList>("duplicates");
 
         QTest::newRow("example file") << defaultHeader + "\r\n\r\n[Couleurs]\r\nTexte=255, 128, 0, 255\r\n"
                                       << "[Couleurs] | c 0:Texte=255,128,0,255@[Couleurs]" << QString(defaultHeader)
-                                      << "";
+                                      << QStringList();
         QTest::newRow("two sections, numbers run on")
             << QByteArray("[A]\r\na=1, 2, 3, 4\r\nb=5, 6, 7, 8\r\n[B]\r\nc=9, 10, 11, 12\r\nd=13, 14, 15, 16\r\n")
             << "[A] | c 0:a=1,2,3,4@[A] | c 1:b=5,6,7,8@[A] | [B] | c 2:c=9,10,11,12@[B] | c 3:d=13,14,15,16@[B]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("fifth value ignored") << QByteArray("[A]\r\nx=1, 2, 3, 4, 5\r\n") << "[A] | c 0:x=1,2,3,4@[A]"
                                              << ""
-                                             << "";
+                                             << QStringList();
         QTest::newRow("comments and empty lines on top") << QByteArray("\r\n# un\r\n\r\n#deux\r\n[A]\r\n") << "[A]"
                                                          << "# un\r\n#deux\r\n"
-                                                         << "";
+                                                         << QStringList();
         QTest::newRow("comment between entries joins the header")
             << QByteArray("[A]\r\nx=1, 2, 3, 4\r\n# milieu\r\ny=5, 6, 7, 8\r\n")
             << "[A] | c 0:x=1,2,3,4@[A] | c 1:y=5,6,7,8@[A]"
             << "# milieu\r\n"
-            << "";
+            << QStringList();
         QTest::newRow("repeated section")
             << QByteArray("[A]\r\nx=1, 2, 3, 4\r\n[B]\r\ny=5, 6, 7, 8\r\n[A]\r\nz=9, 9, 9, 9\r\n")
             << "[A] | c 0:x=1,2,3,4@[A] | [B] | c 1:y=5,6,7,8@[B] | c 2:z=9,9,9,9@[A]"
             << ""
-            << "[A]\r\n";
+            << QStringList{"[A]"};
+        QTest::newRow("every repeat listed, in the order read")
+            << QByteArray("[A]\r\n[B]\r\n[B]\r\nx=1, 2, 3, 4\r\n[A]\r\n[B]\r\n")
+            << "[A] | [B] | c 0:x=1,2,3,4@[B]"
+            << ""
+            << QStringList{"[B]", "[A]", "[B]"};
         QTest::newRow("section without entries leaves no value pending")
             << QByteArray("\r\n\r\n[A]\r\n\r\n[B]\r\nx=1, 2, 3, 4\r\n") << "[A] | [B] | c 0:x=1,2,3,4@[B]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("missing values held empty, next entry not a value")
             << QByteArray("[A]\r\nx=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1,2,,@[A] | c 1:y=5,6,7,8@[A]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("section header is never a value")
             << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=5, 6, 7, 8") << "[A] | c 0:x=1,,,@[A] | [B] | c 1:y=5,6,7,8@[B]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("values lacking at the end") << QByteArray("[A]\r\nx=1, 2") << "[A] | c 0:x=1,2,,@[A]"
                                                    << ""
-                                                   << "";
+                                                   << QStringList();
         QTest::newRow("empty value field") << QByteArray("[A]\r\nx=1, , 3, 4\r\n") << "[A] | c 0:x=1,,3,4@[A]"
                                            << ""
-                                           << "";
+                                           << QStringList();
         QTest::newRow("comment holding = is only a comment") << QByteArray("# a=b\r\n[A]\r\n") << "[A]"
                                                              << "# a=b\r\n"
-                                                             << "";
+                                                             << QStringList();
         QTest::newRow("section holding = is only a section")
             << QByteArray("[a=b]\r\nx=1, 2, 3, 4\r\n") << "[a=b] | c 0:x=1,2,3,4@[a=b]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("several = split at the first")
             << QByteArray("[A]\r\nx=1=2, 3, 4, 5\r\n") << "[A] | c 0:x=1=2,3,4,5@[A]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("# field on an entry's line is a value")
             << QByteArray("[A]\r\nx=1, #c, 3, 4, 5\r\n") << "[A] | c 0:x=1,#c,3,4@[A]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("name with a comma") << QByteArray("[A]\r\nna,me=1, 2, 3, 4\r\n") << "[A] | c 0:me=1,2,3,4@[A]"
                                            << ""
-                                           << "";
+                                           << QStringList();
         QTest::newRow("entries before any section are kept")
             << QByteArray("x=1, 2, 3, 4\r\n[A]\r\ny=5, 6, 7, 8\r\n") << "c 0:x=1,2,3,4@- | [A] | c 1:y=5,6,7,8@[A]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("LF line ends") << QByteArray("#h\n\n[A]\nx=1, 2, 3, 4\n") << "[A] | c 0:x=1,2,3,4@[A]"
                                       << "#h\r\n"
-                                      << "";
+                                      << QStringList();
         QTest::newRow("CR line ends") << QByteArray("#h\r\r[A]\rx=1, 2, 3, 4\r") << "[A] | c 0:x=1,2,3,4@[A]"
                                       << "#h\r\n"
-                                      << "";
+                                      << QStringList();
         QTest::newRow("blanks and tabs dropped")
             << QByteArray("[A]\r\n\tx=1 ,\t2\t, 3 ,4  \r\n") << "[A] | c 0:x=1,2,3,4@[A]"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("quoted comment keeps its quotes") << QByteArray("\"# a, b\"\r\n[A]\r\n") << "[A]"
                                                          << "\"# a, b\"\r\n"
-                                                         << "";
+                                                         << QStringList();
         QTest::newRow("quoted section name keeps its comma and blanks")
             << QByteArray("\"[Fenetre, principale]\"\r\nx=1, 2, 3, 4\r\n\"[Menu\t\"\r\ny=5, 6, 7, 8\r\n")
             << "[Fenetre, principale] | c 0:x=1,2,3,4@[Fenetre, principale] | [Menu\t | c 1:y=5,6,7,8@[Menu\t"
             << ""
-            << "";
+            << QStringList();
         QTest::newRow("unclosed quote stops at the line end")
             << QByteArray("[A]\r\n\"x=1, 2\r\ny=5, 6, 7, 8\r\n") << "[A] | c 0:x=1, 2,,,@[A] | c 1:y=5,6,7,8@[A]"
             << ""
-            << "";
+            << QStringList();
     }
 
     // Every input reads into an aligned table; one save later, reading and
@@ -155,7 +160,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, nodes);
         QFETCH(QString, header);
-        QFETCH(QString, duplicates);
+        QFETCH(QStringList, duplicates);
 
         ColorTable table;
         QCOMPARE(readColorText(bytes, table), duplicates);
@@ -368,7 +373,7 @@ private slots:
         file.close();
 
         ColorTable whole;
-        const QString duplicates = readColorText(bytes, whole);
+        const QStringList duplicates = readColorText(bytes, whole);
         const ReadResult result = readColorFile(path);
         const ColorTable &pieces = result.table;
         QVERIFY(result.ok);

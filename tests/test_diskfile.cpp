@@ -1,4 +1,4 @@
-#include "colorreader.h"
+#include "readback.h"
 #include "colorwriter.h"
 #include "diskfile.h"
 

@@ -1,4 +1,4 @@
-#include "colorreader.h"
+#include "readback.h"
 #include "colorwriter.h"
 
 #include <QFile>
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QString, header);
         ColorTable table;
         SaveChanges changes;
-        readColorText(bytes, table, &changes);
+        readColorText(bytes, table, changes);
         QCOMPARE(dump(table), nodes);
         QCOMPARE(table.header, header);
         QCOMPARE(colorFileBytes(table), bytes);
@@ -202,7 +202,7 @@ private slots:
         QFETCH(bool, rewritten);
         ColorTable table;
         SaveChanges changes;
-        readColorText(bytes, table, &changes);
+        readColorText(bytes, table, changes);
         QCOMPARE(changes.linesLosingText, losing.size());
         QList<qint64> shown;
         for (const SaveChanges::Line &line : changes.firstLinesLosingText)
@@ -216,7 +216,7 @@ private slots:
     {
         ColorTable table;
         SaveChanges changes;
-        readColorText(QByteArray("x\0y, z\r\n", 8) + QByteArray(100, 'a'), table, &changes);
+        readColorText(QByteArray("x\0y, z\r\n", 8) + QByteArray(100, 'a'), table, changes);
         QCOMPARE(changes.firstLinesLosingText.size(), 2);
         QCOMPARE(changes.firstLinesLosingText[0].text, QString::fromUtf8("x\uFFFDy, z"));
         QCOMPARE(changes.firstLinesLosingText[1].text, QString(60, u'a') + QChar(0x2026));

@@ -2,12 +2,8 @@
 
 #include "codepage.h"
 #include "colorvalues.h"
-#include "colorwriter.h"
 #include "diskfile.h"
 #include "fieldreader.h"
-
-#include <QHashFunctions>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -16,40 +12,6 @@ namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 const QByteArray byteOrderMark = "\xEF\xBB\xBF";
-
-// A hash of a stream of bytes that does not depend on how the stream is cut
-// into pieces: whole blocks are hashed, each seeded with the hash before it.
-class StreamHash
-{
-public:
-    void add(QByteArrayView bytes)
-    {
-        m_size += bytes.size();
-        while (!bytes.isEmpty()) {
-            if (m_filled == 0 && bytes.size() >= blockSize) {
-                m_hash = qHash(bytes.first(blockSize), m_hash);
-                bytes = bytes.sliced(blockSize);
-                continue;
-            }
-            const qsizetype n = qMin(bytes.size(), blockSize - m_filled);
-            std::copy_n(bytes.data(), n, m_block.data() + m_filled);
-            bytes = bytes.sliced(n);
-            if ((m_filled += n) == blockSize) {
-                m_hash = qHash(QByteArrayView(m_block), m_hash);
-                m_filled = 0;
-            }
-        }
-    }
-
-    size_t result() const { return qHash(m_size, qHash(QByteArrayView(m_block).first(m_filled), m_hash)); }
-
-private:
-    static constexpr qsizetype blockSize = 1 << 16;
-    QByteArray m_block = QByteArray(blockSize, Qt::Uninitialized);
-    qsizetype m_filled = 0;
-    qint64 m_size = 0;
-    size_t m_hash = 0;
-};
 
 // The header text of a comment field: a comment line as it stands, a quoted
 // comment in quotes when it needs them to read back the same.
@@ -82,16 +44,15 @@ QString shownLine(QByteArrayView line)
 // at its first "="), or else a value of the latest entry while that entry
 // still lacks values; values an entry never got are held as empty texts, so
 // entry n's values stay item n of all four lists. It also notes the lines
-// whose text a save would lose.
+// whose text reading ignores.
 class Reader
 {
 public:
-    explicit Reader(ColorTable &table) : m_table(table) {}
+    Reader(ColorTable &table, LostText *lost) : m_table(table), m_lost(lost ? lost : &m_lostUntold) {}
 
     // The next piece of the file, which ends at a line end or the file's end.
     void fields(QByteArrayView bytes)
     {
-        m_hash.add(bytes);
         m_pieceHoldsNul = bytes.contains('\0');
         FieldReader reader(withoutByteOrderMark(bytes));
         while (!reader.atEnd())
@@ -99,22 +60,7 @@ public:
     }
 
     void finish() { completeLatestEntry(); }
-    QString duplicates() const { return m_duplicates; }
-
-    // Call after finish(). The bytes a save would write are compared with the
-    // file's by their hash, so that neither the file nor the save need be held
-    // whole or the file read again.
-    SaveChanges changes()
-    {
-        if (m_changes.linesLosingText > 0) {
-            m_changes.rewritten = true;
-        } else {
-            StreamHash saved;
-            colorFilePieces(m_table, [&saved](QByteArrayView piece) { saved.add(piece); });
-            m_changes.rewritten = saved.result() != m_hash.result();
-        }
-        return m_changes;
-    }
+    QStringList duplicates() const { return m_duplicates; }
 
 private:
     // A UTF-8 byte-order mark says nothing the file's code page does not.
@@ -174,8 +120,8 @@ private:
         if (m_lineLosesText)
             return;
         m_lineLosesText = true;
-        if (++m_changes.linesLosingText <= SaveChanges::shownLines)
-            m_changes.firstLinesLosingText.append({m_line, shownLine(reader.line())});
+        if (++m_lost->linesLosingText <= LostText::shownLines)
+            m_lost->firstLinesLosingText.append({m_line, shownLine(reader.line())});
     }
 
     void comment(QByteArrayView f, bool quoted)
@@ -188,7 +134,7 @@ private:
     {
         completeLatestEntry();
         if (m_table.addSection(f) == ColorTable::AddResult::DuplicateKey) {
-            m_duplicates += CodePage::decode(f) + lineEnd;
+            m_duplicates.append(CodePage::decode(f));
             m_section = m_table.findSection(f);
         } else {
             m_section = m_table.nodeCount() - 1;
@@ -222,17 +168,17 @@ private:
 
     ColorTable &m_table;
     int m_section = -1;  // position of the section that new entries go under; -1 before any
-    QString m_duplicates;
+    QStringList m_duplicates;
     int m_nextEntry = 0;
     int m_pending = 0;           // values the latest entry still lacks
     bool m_onEntryLine = false;  // the latest entry field stands on the line being read
 
-    StreamHash m_hash;  // of the bytes read, to tell whether a save writes them back
     bool m_started = false;
     bool m_pieceHoldsNul = false;  // so that fields are searched for NUL only where one is
     qint64 m_line = 0;
     bool m_lineLosesText = false;
-    SaveChanges m_changes;
+    LostText m_lostUntold;  // where lines losing text are noted when nobody asks for them
+    LostText *m_lost;
 };
 
 // Empties the table's nodes, lists and header, with room for about as many
@@ -261,7 +207,7 @@ qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
 // memory whole beside the table; each piece ends with a complete line, as no
 // field runs past a line end. A line longer than a piece grows the buffer in
 // place: neither searched again nor moved until its end has been read.
-bool readPieces(DiskFile::InputFile &file, Reader &reader)
+bool readPieces(DiskFile::InputFile &file, Reader &reader, const PieceSeen &seen)
 {
     constexpr qsizetype pieceSize = 1 << 20;
     QByteArray buffer;
@@ -272,6 +218,8 @@ bool readPieces(DiskFile::InputFile &file, Reader &reader)
         if (got < 0)
             return false;
         const QByteArrayView filled = QByteArrayView(buffer).first(kept + got);
+        if (seen)
+            seen(filled.sliced(kept));
         if (got == 0) {
             reader.fields(filled);
             return true;
@@ -299,83 +247,50 @@ QString whyNotReadable(const DiskFile::InputFile &file)
 
 }  // namespace
 
-QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *changes)
+QStringList readColorText(QByteArrayView bytes, ColorTable &table)
+{
+    LostText untold;
+    return readColorText(bytes, table, untold);
+}
+
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost)
 {
     prepare(table, bytes.size());
-    Reader reader(table);
+    Reader reader(table, &lost);
     reader.fields(bytes);
     reader.finish();
-    if (changes)
-        *changes = reader.changes();
     return reader.duplicates();
 }
 
-ReadResult readColorFile(const QString &path)
+TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen &seen)
 {
-    ReadResult result;
+    TableReading result;
     DiskFile::InputFile file(path);
     result.error = whyNotReadable(file);
     if (!result.error.isEmpty())
         return result;
     prepare(result.table, file.stamp().size);
-    Reader reader(result.table);
-    if (!readPieces(file, reader)) {
+    Reader reader(result.table, lost);
+    if (!readPieces(file, reader, seen)) {
         result.error = file.error();
         result.table = ColorTable();
         return result;
     }
     reader.finish();
     result.duplicates = reader.duplicates();
-    result.changes = reader.changes();
     result.stamp = file.stamp();
     result.table.path = path;
     result.ok = true;
     return result;
 }
 
-namespace {
-
-// The header's lines, without their line ends; a final line end starts no line.
-QStringList headerLines(const QString &header)
+std::optional<QString> commentLineText(QByteArrayView line)
 {
-    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = header.split(lineEnds);
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-// Whether the line, alone, reads as a comment holding exactly the line. Its
-// characters are taken as the code page writes them: what it cannot hold is
-// asked about before a save.
-bool readsBackAsComment(const QString &line)
-{
-    const QByteArray bytes = CodePage::encode(line);
-    FieldReader reader(bytes);
-    if (reader.atEnd() || bytes.contains('\0'))
-        return false;
+    FieldReader reader(line);
+    if (reader.atEnd() || line.contains('\0'))
+        return std::nullopt;
     const QByteArrayView field = reader.next();
-    return isComment(field, reader.commentLine()) && reader.atEnd()
-        && commentText(field, reader.quoted()) == CodePage::decode(bytes);
-}
-
-}  // namespace
-
-QStringList headerLinesNotReadBack(const QString &header)
-{
-    QStringList lines = headerLines(header);
-    lines.removeIf(readsBackAsComment);
-    return lines;
-}
-
-QString headerReadingBack(const QString &header)
-{
-    QString fixed;
-    for (QString line : headerLines(header)) {
-        line.remove(QChar(0));
-        if (!readsBackAsComment(line))
-            line.prepend(u'#');
-        fixed += line + lineEnd;
-    }
-    return fixed;
+    if (!isComment(field, reader.commentLine()) || !reader.atEnd())
+        return std::nullopt;
+    return commentText(field, reader.quoted());
 }

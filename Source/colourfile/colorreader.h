@@ -1,19 +1,24 @@
 #pragma once
 
+// Reading a colour file into a table: the fields' kinds, the nodes and value
+// lists they make, the repeated section headers, and the lines whose text
+// reading ignores. What a save would then change is told by readback.h.
+
 #include "colortable.h"
 #include "diskfile.h"
 
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// What saving a table just read would change in its file. A line loses text
-// when reading ignores some of it (a field of no kind, a value beyond the fourth,
-// text after a closing quote, a field holding a NUL byte, which is no text and
-// reads as an empty field). Other
-// differences are this program's layout: CR LF line ends, blanks, empty lines,
-// missing values written as empty ones, comments gathered at the top.
-struct SaveChanges
+#include <functional>
+#include <optional>
+
+// The lines whose text reading ignores: a field of no kind, a value beyond the
+// fourth, text after a closing quote, a field holding a NUL byte (which is no
+// text and reads as an empty field).
+struct LostText
 {
     struct Line
     {
@@ -24,33 +29,32 @@ struct SaveChanges
 
     qint64 linesLosingText = 0;
     QList<Line> firstLinesLosingText;  // up to shownLines
-    bool rewritten = false;            // a save would not write the file's bytes
 };
 
-struct ReadResult
+struct TableReading
 {
     bool ok = false;
-    QString error;       // the system's reason when !ok
-    QString duplicates;  // repeated section headers, each followed by CR LF
-    SaveChanges changes;
-    DiskFile::Stamp stamp;  // the file as read
-    ColorTable table;       // what was read, its path set; an empty table when !ok
+    QString error;           // the system's reason when !ok
+    QStringList duplicates;  // repeated section headers, in the order read
+    DiskFile::Stamp stamp;   // the file as read
+    ColorTable table;        // what was read, its path set; an empty table when !ok
 };
+
+// Each piece of a file's bytes, as read; together they are the whole file.
+using PieceSeen = std::function<void(QByteArrayView)>;
 
 // Reads the colour file at path into a table of its own, which the caller puts
 // in place of its document only when the whole file could be read. Only
-// regular files are read, and none too large for the table.
-ReadResult readColorFile(const QString &path);
+// regular files are read, and none too large for the table. The lines losing
+// text are told when lost is given; each piece read is shown to seen.
+TableReading readColorTable(const QString &path, LostText *lost = nullptr, const PieceSeen &seen = {});
 
 // Fills table's nodes, value lists and header from the bytes of a colour file;
-// returns the duplicates text. Existing nodes and values are cleared first.
-// What a save would change is told when changes is given.
-QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *changes = nullptr);
+// returns the repeated section headers. Existing nodes and values are cleared
+// first. The second form also tells the lines losing text.
+QStringList readColorText(QByteArrayView bytes, ColorTable &table);
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost);
 
-// The lines of a header that a save and a reading would not give back as they
-// are: lines that are no comment line, such as empty ones or ones without a "#"
-// in front. Lines end at CR LF, CR or LF, as in a file.
-QStringList headerLinesNotReadBack(const QString &header);
-// The header with "#" put in front of those lines (and NULs, which reading
-// leaves out, left out of them), its lines ending in CR LF.
-QString headerReadingBack(const QString &header);
+// The header text a line read alone gives when it is one comment field and
+// nothing else; none for any other line.
+std::optional<QString> commentLineText(QByteArrayView line);

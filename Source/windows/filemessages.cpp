@@ -1,6 +1,6 @@
 #include "filemessages.h"
 
-#include "colorreader.h"
+#include "readback.h"
 
 #include <QLocale>
 
@@ -35,11 +35,11 @@ void FileMessages::openFailed(const QString &path, const QString &reason)
          QStringLiteral("Impossible d'ouvrir le fichier « %1 » :\r\n%2").arg(path, reason));
 }
 
-void FileMessages::showDuplicates(const QString &duplicates)
+void FileMessages::showDuplicates(const QStringList &headers)
 {
-    const QStringList headers = duplicates.split(lineEnd, Qt::SkipEmptyParts);
     const QString text = QStringLiteral("Les entrées suivantes ont été trouvé en doubles:\r\n") + firstLines(headers);
-    show(CommonDialog::MessageKind::Information, text, headers.size() > shownListLines ? duplicates : QString());
+    const QString all = headers.join(lineEnd) + lineEnd;
+    show(CommonDialog::MessageKind::Information, text, headers.size() > shownListLines ? all : QString());
 }
 
 void FileMessages::tellLostText(const SaveChanges &changes)

@@ -19,7 +19,7 @@ public:
 
     void openFailed(const QString &path, const QString &reason);
     // The first repeated section headers, and all of them in the box's details.
-    void showDuplicates(const QString &duplicates);
+    void showDuplicates(const QStringList &headers);
     // The lines of a file just opened whose text a save would lose.
     void tellLostText(const SaveChanges &changes);
 

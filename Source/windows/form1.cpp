@@ -1,7 +1,7 @@
 #include "form1.h"
 
 #include "colorframe.h"
-#include "colorreader.h"
+#include "readback.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "diskfile.h"

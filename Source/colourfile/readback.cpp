@@ -1,0 +1,123 @@
+#include "readback.h"
+
+#include "codepage.h"
+#include "colorwriter.h"
+
+#include <QHashFunctions>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString lineEnd = QStringLiteral("\r\n");
+
+// A hash of a stream of bytes that does not depend on how the stream is cut
+// into pieces: whole blocks are hashed, each seeded with the hash before it.
+class StreamHash
+{
+public:
+    void add(QByteArrayView bytes)
+    {
+        m_size += bytes.size();
+        while (!bytes.isEmpty()) {
+            if (m_filled == 0 && bytes.size() >= blockSize) {
+                m_hash = qHash(bytes.first(blockSize), m_hash);
+                bytes = bytes.sliced(blockSize);
+                continue;
+            }
+            const qsizetype n = qMin(bytes.size(), blockSize - m_filled);
+            std::copy_n(bytes.data(), n, m_block.data() + m_filled);
+            bytes = bytes.sliced(n);
+            if ((m_filled += n) == blockSize) {
+                m_hash = qHash(QByteArrayView(m_block), m_hash);
+                m_filled = 0;
+            }
+        }
+    }
+
+    size_t result() const { return qHash(m_size, qHash(QByteArrayView(m_block).first(m_filled), m_hash)); }
+
+private:
+    static constexpr qsizetype blockSize = 1 << 16;
+    QByteArray m_block = QByteArray(blockSize, Qt::Uninitialized);
+    qsizetype m_filled = 0;
+    qint64 m_size = 0;
+    size_t m_hash = 0;
+};
+
+// Whether a save of the table just read would not write the file's bytes. A
+// line losing text always changes them; else the bytes a save would write are
+// compared with the file's by their hash, so that neither the file nor the
+// save need be held whole or the file read again.
+bool wouldRewrite(const ColorTable &table, const LostText &lost, const StreamHash &file)
+{
+    if (lost.linesLosingText > 0)
+        return true;
+    StreamHash saved;
+    colorFilePieces(table, [&saved](QByteArrayView piece) { saved.add(piece); });
+    return saved.result() != file.result();
+}
+
+// The header's lines, without their line ends; a final line end starts no line.
+QStringList headerLines(const QString &header)
+{
+    static const QRegularExpression lineEnds(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = header.split(lineEnds);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Whether the line, alone, reads as a comment holding exactly the line. Its
+// characters are taken as the code page writes them: what it cannot hold is
+// asked about before a save.
+bool readsBackAsComment(const QString &line)
+{
+    const QByteArray bytes = CodePage::encode(line);
+    return commentLineText(bytes) == CodePage::decode(bytes);
+}
+
+}  // namespace
+
+ReadResult readColorFile(const QString &path)
+{
+    ReadResult result;
+    StreamHash file;
+    static_cast<TableReading &>(result) =
+        readColorTable(path, &result.changes, [&file](QByteArrayView piece) { file.add(piece); });
+    if (result.ok)
+        result.changes.rewritten = wouldRewrite(result.table, result.changes, file);
+    else
+        result.changes = SaveChanges();  // a file not read whole is not told about
+    return result;
+}
+
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges &changes)
+{
+    changes = SaveChanges();
+    const QStringList duplicates = readColorText(bytes, table, static_cast<LostText &>(changes));
+    StreamHash file;
+    file.add(bytes);
+    changes.rewritten = wouldRewrite(table, changes, file);
+    return duplicates;
+}
+
+QStringList headerLinesNotReadBack(const QString &header)
+{
+    QStringList lines = headerLines(header);
+    lines.removeIf(readsBackAsComment);
+    return lines;
+}
+
+QString headerReadingBack(const QString &header)
+{
+    QString fixed;
+    for (QString line : headerLines(header)) {
+        line.remove(QChar(0));
+        if (!readsBackAsComment(line))
+            line.prepend(u'#');
+        fixed += line + lineEnd;
+    }
+    return fixed;
+}
