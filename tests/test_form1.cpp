@@ -226,6 +226,30 @@ private slots:
         QCOMPARE(form->document().currentEntry(), 0);
     }
 
+    // After opening, the fields show the entry that keeps the current number,
+    // selected, and an edit changes that one; a file without it takes no edit
+    // until an entry is chosen, though the preview follows.
+    void editsAfterOpeningGoWhereTheUserSees()
+    {
+        openThroughMenu(copyFixture(twoSections));
+        clickEntry(3);  // Survol
+        openThroughMenu(copyFixture(twoSections, QStringLiteral("autre.ini")));
+        QCOMPARE(tree()->currentIndex(), entryIndex(3));
+        QCOMPARE(texts(), QStringList({"1", "2", "3", "200"}));
+        typeInto(text(1), QStringLiteral("77"));
+        QCOMPARE(valuesOf(3), QStringList({"77", "2", "3", "200"}));
+
+        writeBytes(dir->filePath(QStringLiteral("une.ini")), "[A]\r\nSeule=5, 6, 7, 8\r\n");
+        dialogs.saveChoices << CommonDialog::SaveChoice::Discard;
+        openThroughMenu(dir->filePath(QStringLiteral("une.ini")));
+        QCOMPARE(form->table().valueCount(ValueList::Rouge), 1);
+        QVERIFY(!tree()->currentIndex().isValid());
+        typeInto(text(1), QStringLiteral("99"));
+        QCOMPARE(preview()->backgroundColor().red(), 99);
+        QCOMPARE(valuesOf(0), QStringList({"5", "6", "7", "8"}));
+        QVERIFY(!form->isWindowModified());
+    }
+
     void entryWithoutAlphaKeepsIt()
     {
         const QString path = copyFixture(twoSections);
