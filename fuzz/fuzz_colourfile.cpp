@@ -138,7 +138,7 @@ void compareTables(const ColorTable &saved, const ColorTable &read)
     if (read.nodeCount() != saved.nodeCount())
         violation(stage, QStringLiteral("%1 nodes came back as %2").arg(saved.nodeCount()).arg(read.nodeCount()));
     for (int i = 0; i < saved.nodeCount(); ++i)
-        if (read.key(i) != saved.key(i) || read.text(i) != saved.text(i) || read.node(i).parent != saved.node(i).parent)
+        if (read.entryNumberAt(i) != saved.entryNumberAt(i) || read.text(i) != saved.text(i) || read.node(i).parent != saved.node(i).parent)
             violation(stage,
                       QStringLiteral("node %1 \"%2\" came back as \"%3\"").arg(i).arg(saved.text(i), read.text(i)));
     for (ValueList list : valueLists)

@@ -1,6 +1,8 @@
 #include "readback.h"
 #include "colorwriter.h"
 
+#include "tablekeys.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -25,7 +27,7 @@ QString dump(const ColorTable &table)
         for (ValueList list : valueLists)
             values << table.value(list, n);
         const QString section = node.parent < 0 ? QStringLiteral("-") : table.text(node.parent);
-        out << table.key(i) + u':' + table.text(i) + u'=' + values.join(u',') + u'@' + section;
+        out << TableKeys::key(table, i) + u':' + table.text(i) + u'=' + values.join(u',') + u'@' + section;
     }
     return out.join(QStringLiteral(" | "));
 }
@@ -203,7 +205,7 @@ private slots:
         ColorTable table;
         table.header.clear();
         table.addSection("[A]");
-        table.addEntry("[A]", 0, " nom");
+        TableKeys::addEntry(table, "[A]", 0, " nom");
         for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"},
                                   {ValueList::Vert, "2 "},
                                   {ValueList::Bleu, "3,4"},
@@ -274,7 +276,7 @@ private slots:
         ColorTable table;
         table.header = header;
         table.addSection("[A]");
-        table.addEntry("[A]", 0, "e");
+        TableKeys::addEntry(table, "[A]", 0, "e");
         for (ValueList values : valueLists)
             table.appendNumber(values, quint8(int(values) + 1));
         if (list >= 0)

@@ -1,5 +1,7 @@
 #include "colortable.h"
 
+#include "tablekeys.h"
+
 #include <QTest>
 
 class TestColorTable : public QObject
@@ -25,10 +27,10 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, isEntry);
         QFETCH(int, number);
-        QCOMPARE(ColorTable::isEntryKey(key), isEntry);
-        QCOMPARE(ColorTable::entryNumber(key), number);
+        QCOMPARE(TableKeys::isEntryKey(key), isEntry);
+        QCOMPARE(TableKeys::entryNumber(key), number);
         if (number >= 0)
-            QCOMPARE(ColorTable::entryKey(number), key);
+            QCOMPARE(TableKeys::entryKey(number), key);
     }
 
     void duplicateSectionFailsAndLeavesOneNode()
@@ -36,7 +38,7 @@ private slots:
         ColorTable table;
         QCOMPARE(table.addSection("[A]"), ColorTable::AddResult::Added);
         QCOMPARE(table.addSection("[A]"), ColorTable::AddResult::DuplicateKey);
-        QCOMPARE(ColorTable::DuplicateKeyCode, 35602);
+        QCOMPARE(TableKeys::duplicateKeyCode, 35602);
         QCOMPARE(table.nodeCount(), 1);
         // Keys are case-sensitive: another spelling is another section.
         QCOMPARE(table.addSection("[a]"), ColorTable::AddResult::Added);
@@ -49,8 +51,8 @@ private slots:
         table.addSection("[Fen\xeatre]");
         table.addSection("[?]");
         QCOMPARE(table.text(0), QString::fromUtf8("[Fenêtre]"));
-        QCOMPARE(table.findNode(QString::fromUtf8("[Fenêtre]")), 0);
-        QCOMPARE(table.findNode(QString::fromUtf8("[中]")), -1);  // never "[?]"
+        QCOMPARE(TableKeys::findNode(table, QString::fromUtf8("[Fenêtre]")), 0);
+        QCOMPARE(TableKeys::findNode(table, QString::fromUtf8("[中]")), -1);  // never "[?]"
         QCOMPARE(table.findSection("[?]"), 1);
     }
 
@@ -82,20 +84,20 @@ private slots:
     {
         ColorTable table;
         table.addSection("[A]");
-        QCOMPARE(table.addEntry("[B]", 0, "x"), ColorTable::AddResult::SectionNotFound);
+        QCOMPARE(TableKeys::addEntry(table, "[B]", 0, "x"), ColorTable::AddResult::SectionNotFound);
         QCOMPARE(table.nodeCount(), 1);
-        QCOMPARE(table.findNode(u"c 0"), -1);
+        QCOMPARE(TableKeys::findNode(table, u"c 0"), -1);
     }
 
     void treeShapeAndLookups()
     {
         ColorTable table;
-        table.addEntry("", 0, "avant");
+        TableKeys::addEntry(table, "", 0, "avant");
         table.addSection("[A]");
         table.addSection("[B]");
-        table.addEntry("[A]", 1, "a1");
-        table.addEntry("[B]", 2, "b1");
-        table.addEntry("[A]", 3, "a2");
+        TableKeys::addEntry(table, "[A]", 1, "a1");
+        TableKeys::addEntry(table, "[B]", 2, "b1");
+        TableKeys::addEntry(table, "[A]", 3, "a2");
 
         QCOMPARE(table.roots(), (std::vector<int>{0, 1, 2}));
         QCOMPARE(table.children(1), (std::vector<int>{3, 5}));
@@ -106,12 +108,12 @@ private slots:
         QCOMPARE(table.node(4).row, 0);
         QCOMPARE(table.node(5).parent, 1);
         QCOMPARE(table.node(0).parent, -1);
-        QCOMPARE(table.key(5), QString("c 3"));
-        QCOMPARE(table.findNode(u"c 3"), 5);
-        QCOMPARE(table.findNode(u"[B]"), 2);
-        QCOMPARE(table.findNode(u"[C]"), -1);
-        QCOMPARE(table.findNode(u"c 9"), -1);
-        QCOMPARE(table.addEntry("[A]", 3, "again"), ColorTable::AddResult::DuplicateKey);
+        QCOMPARE(TableKeys::key(table, 5), QString("c 3"));
+        QCOMPARE(TableKeys::findNode(table, u"c 3"), 5);
+        QCOMPARE(TableKeys::findNode(table, u"[B]"), 2);
+        QCOMPARE(TableKeys::findNode(table, u"[C]"), -1);
+        QCOMPARE(TableKeys::findNode(table, u"c 9"), -1);
+        QCOMPARE(TableKeys::addEntry(table, "[A]", 3, "again"), ColorTable::AddResult::DuplicateKey);
     }
 
     void valuesOutOfRangeAreHarmless()
@@ -187,11 +189,11 @@ private slots:
     {
         ColorTable table;
         table.addSection("[A]");
-        table.addEntry("[A]", 0, "x");
+        TableKeys::addEntry(table, "[A]", 0, "x");
         table.appendValue(ValueList::Rouge, "abc");
         table.appendValue(ValueList::Rouge, "5");
         table.reserve(1000);
-        table.addEntry("[A]", 1, "y");
+        TableKeys::addEntry(table, "[A]", 1, "y");
         table.appendValue(ValueList::Rouge, "6");
         table.reserve(0);
         QCOMPARE(table.values(ValueList::Rouge), QStringList({"abc", "5", "6"}));
@@ -204,13 +206,13 @@ private slots:
     void emptyNamesAndRows()
     {
         ColorTable table;
-        table.addEntry("", 0, "");
+        TableKeys::addEntry(table, "", 0, "");
         table.addSection("[A]");
-        table.addEntry("[A]", 1, "");
+        TableKeys::addEntry(table, "[A]", 1, "");
         table.addSection("[B]");
-        table.addEntry("[B]", 2, "b");
-        table.addEntry("", 3, "late root");
-        table.addEntry("[A]", 4, "a");
+        TableKeys::addEntry(table, "[B]", 2, "b");
+        TableKeys::addEntry(table, "", 3, "late root");
+        TableKeys::addEntry(table, "[A]", 4, "a");
         for (auto [position, text] :
              {std::pair(0, ""), std::pair(2, ""), std::pair(4, "b"), std::pair(5, "late root"), std::pair(6, "a")})
             QCOMPARE(table.text(position), QString(text));
@@ -230,7 +232,7 @@ private slots:
         QCOMPARE(table.header, QString("#################\r\n# Generer par Kelvra Color\r\n#################\r\n"));
         QCOMPARE(table.path, QString());
         table.addSection("[A]");
-        table.addEntry("[A]", 0, "x");
+        TableKeys::addEntry(table, "[A]", 0, "x");
         table.appendValue(ValueList::Alpha, "1");
         table.header = "#h\r\n";
         table.path = "/tmp/x.ini";
@@ -238,7 +240,7 @@ private slots:
         QCOMPARE(table.nodeCount(), 0);
         QVERIFY(table.roots().empty());
         QCOMPARE(table.valueCount(ValueList::Alpha), 0);
-        QCOMPARE(table.findNode(u"[A]"), -1);
+        QCOMPARE(TableKeys::findNode(table, u"[A]"), -1);
         QCOMPARE(table.header, QString("#h\r\n"));
         QCOMPARE(table.path, QString("/tmp/x.ini"));
         QCOMPARE(table.addSection("[A]"), ColorTable::AddResult::Added);

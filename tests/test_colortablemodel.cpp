@@ -3,6 +3,8 @@
 #include "colortablemodel.h"
 #include "swatchdelegate.h"
 
+#include "tablekeys.h"
+
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QFont>
@@ -21,13 +23,13 @@ class TestColorTableModel : public QObject
     static ColorTable sampleTable()
     {
         ColorTable table;
-        table.addEntry("", 0, "Seule");
+        TableKeys::addEntry(table, "", 0, "Seule");
         table.addSection("[Un]");
-        table.addEntry("[Un]", 1, "Premier");
+        TableKeys::addEntry(table, "[Un]", 1, "Premier");
         table.addSection("[Vide]");
         table.addSection("[Deux]");
-        table.addEntry("[Deux]", 2, "Second");
-        table.addEntry("[Un]", 3, "Tardif");
+        TableKeys::addEntry(table, "[Deux]", 2, "Second");
+        TableKeys::addEntry(table, "[Un]", 3, "Tardif");
         const QStringList values[] = {
             {"1", "2", "3", "4"}, {"300", "abc", "12.5", "0"}, {"0", "0", "255", "9"}, {"7", "8", "9", "10"}};
         for (const QStringList &entry : values)
@@ -153,7 +155,7 @@ private slots:
     {
         ColorTable table;
         const QByteArray name(300, 'n');
-        table.addEntry("", 0, name);
+        TableKeys::addEntry(table, "", 0, name);
         for (ValueList list : valueLists)
             table.appendValue(list, QStringLiteral("1"));
         const auto document = documentOf(std::move(table));
@@ -179,7 +181,7 @@ private slots:
         // a section's, as the editor's tree does.
         ColorTable table;
         table.addSection("[Section]");
-        table.addEntry("[Section]", 0, "Nom");
+        TableKeys::addEntry(table, "[Section]", 0, "Nom");
         table.appendValue(ValueList::Rouge, QString::number(colour.red()));
         table.appendValue(ValueList::Vert, QString::number(colour.green()));
         table.appendValue(ValueList::Bleu, QString::number(colour.blue()));

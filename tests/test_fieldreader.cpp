@@ -61,6 +61,45 @@ private slots:
         checkFirstOf<'"', '\r', '\n'>();
     }
 
+    void needsQuotes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("plain") << "nom=1" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("comma inside") << "a,b=1" << true;
+        QTest::newRow("comma at the end") << "nom=," << true;
+        QTest::newRow("blank first") << " nom=1" << true;
+        QTest::newRow("tab first") << "\tnom=1" << true;
+        QTest::newRow("quote first") << "\"nom=1" << true;
+        QTest::newRow("quote inside") << "n\"om=1" << false;
+        QTest::newRow("blank last") << "nom=1 " << true;
+        QTest::newRow("tab last") << "nom=\t" << true;
+        QTest::newRow("blanks inside") << "n o m=1\t2" << false;
+        QTest::newRow("only a blank") << " " << true;
+        QTest::newRow("only =") << "=" << false;
+    }
+
+    // The writer asks about a field whole or in pieces (name, "=", red, of
+    // bytes or of characters); every cut of it must get the same answer.
+    void needsQuotes()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, quoted);
+        const QByteArray bytes = field.toLatin1();
+        QCOMPARE(FieldRules::needsQuotes(QStringView(field)), quoted);
+        QCOMPARE(FieldRules::needsQuotes(QByteArrayView(bytes)), quoted);
+        for (qsizetype i = 0; i <= field.size(); ++i) {
+            for (qsizetype j = i; j <= field.size(); ++j) {
+                const QByteArrayView head = QByteArrayView(bytes).first(i);
+                const QStringView middle = QStringView(field).sliced(i, j - i);
+                const QStringView tail = QStringView(field).sliced(j);
+                QCOMPARE(FieldRules::needsQuotes(head, middle, tail), quoted);
+                QCOMPARE(FieldRules::needsQuotes(head, QStringView(field).sliced(i)), quoted);
+            }
+        }
+    }
+
 private:
     template<char... Wanted>
     static void checkFirstOf()

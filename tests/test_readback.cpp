@@ -1,6 +1,8 @@
 #include "readback.h"
 #include "colorwriter.h"
 
+#include "tablekeys.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,7 +30,7 @@ ColorTable oneEntry(const QString &name)
     ColorTable table;
     table.header.clear();
     table.addSection("[A]");
-    table.addEntry("[A]", 0, name.toLatin1());
+    TableKeys::addEntry(table, "[A]", 0, name.toLatin1());
     for (ValueList list : valueLists)
         table.appendValue(list, QStringLiteral("1"));
     return table;

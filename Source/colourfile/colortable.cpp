@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString entryKeyPrefix = QStringLiteral("c ");
-
 quint32 sectionHash(QByteArrayView name)
 {
     const size_t hash = qHash(name);
@@ -44,7 +42,6 @@ void ColorTable::clear()
 {
     m_nodeTexts.clear();
     m_nodes.clear();
-    m_textWraps.clear();
     m_sectionData.clear();
     m_scatteredChildren.clear();
     m_roots.clear();
@@ -59,17 +56,9 @@ void ColorTable::clear()
 int ColorTable::appendNode(QByteArrayView text, int number, int parent)
 {
     const int position = nodeCount();
-    const qint64 start = qint64(m_nodeTexts.size());
-    while (qint64(m_textWraps.size()) < start >> 32)
-        m_textWraps.push_back(position);
-    m_nodes.push_back({quint32(start), number, parent});
+    m_nodes.push_back({quint32(m_nodeTexts.size()), number, parent});
     m_nodeTexts.insert(m_nodeTexts.end(), text.begin(), text.end());
     return position;
-}
-
-qint64 ColorTable::textWrapsBefore(int position) const
-{
-    return std::upper_bound(m_textWraps.begin(), m_textWraps.end(), position) - m_textWraps.begin();
 }
 
 ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
@@ -163,17 +152,6 @@ void ColorTable::addToFilter(quint32 hash)
     m_sectionFilter[bit / 64] |= quint64(1) << (bit % 64);
 }
 
-ColorTable::AddResult ColorTable::addEntry(QByteArrayView sectionKey, int entryNumber, QByteArrayView name)
-{
-    int parent = -1;
-    if (!sectionKey.isEmpty()) {
-        parent = findSection(sectionKey);
-        if (parent < 0)
-            return AddResult::SectionNotFound;
-    }
-    return addEntryAt(parent, entryNumber, name);
-}
-
 ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumber, QByteArrayView name)
 {
     if (entryNumber < 0 || nodeOfEntry(entryNumber) >= 0)
@@ -214,25 +192,9 @@ ColorTable::Node ColorTable::node(int position) const
     return {entryNumberAt(position), parent, siblingsUnder(parent).rowOf(position)};
 }
 
-QString ColorTable::key(int position) const
-{
-    const Node &n = node(position);
-    return n.isEntry() ? entryKey(n.entryNumber) : text(position);
-}
-
 QString ColorTable::text(int position) const
 {
     return CodePage::decode(textBytes(position));
-}
-
-int ColorTable::findNode(QStringView key) const
-{
-    if (isEntryKey(key))
-        return nodeOfEntry(entryNumber(key));
-    // A key the code page cannot hold names no section: none could be read from a file.
-    if (!CodePage::unencodableCharacters(key).isEmpty())
-        return -1;
-    return findSection(CodePage::encode(key));
 }
 
 int ColorTable::nodeOfEntry(int entryNumber) const
@@ -240,25 +202,6 @@ int ColorTable::nodeOfEntry(int entryNumber) const
     if (entryNumber < 0 || size_t(entryNumber) >= m_entryNodes.size())
         return -1;
     return m_entryNodes[size_t(entryNumber)];
-}
-
-bool ColorTable::isEntryKey(QStringView key)
-{
-    return key.startsWith(entryKeyPrefix);
-}
-
-int ColorTable::entryNumber(QStringView key)
-{
-    if (!isEntryKey(key))
-        return -1;
-    bool ok = false;
-    const int n = key.mid(entryKeyPrefix.size()).toInt(&ok);
-    return ok && n >= 0 ? n : -1;
-}
-
-QString ColorTable::entryKey(int entryNumber)
-{
-    return entryKeyPrefix + QString::number(entryNumber);
 }
 
 ColorTable::Siblings ColorTable::children(int sectionPosition) const

@@ -21,9 +21,6 @@
 class ColorTable
 {
 public:
-    // Code of the condition "a node with that key exists already".
-    static constexpr int DuplicateKeyCode = 35602;
-
     enum class AddResult { Added, DuplicateKey, SectionNotFound };
 
     // What a node is in the tree, built on demand from the table's storage.
@@ -72,12 +69,11 @@ public:
     // the file's code page (see CodePage). Nodes come only from files, so their
     // texts are kept that way, at half the size.
 
-    // A section's key and text are its name. Fails with DuplicateKey when a node has that key.
+    // A section's text is its name. Fails with DuplicateKey when a section has that name.
     AddResult addSection(QByteArrayView name);
-    // An empty section key adds an entry that stands before any section (a root).
-    // A non-empty key that names no section fails with SectionNotFound.
-    AddResult addEntry(QByteArrayView sectionKey, int entryNumber, QByteArrayView name);
-    // The same under the section node at sectionPosition; -1 for none.
+    // Entry n under the section node at sectionPosition; -1 for none, which
+    // makes it a root. Fails with DuplicateKey when entry n exists, and with
+    // SectionNotFound when no section stands at sectionPosition.
     AddResult addEntryAt(int sectionPosition, int entryNumber, QByteArrayView name);
 
     // Nodes, by position from 0 in the order of adding.
@@ -87,7 +83,6 @@ public:
     // none), without working out its row: for walks over every node.
     int entryNumberAt(int position) const { return std::max(m_nodes[size_t(position)].number, -1); }
     int parentAt(int position) const { return m_nodes[size_t(position)].parent; }
-    QString key(int position) const;
     // Section: its header, brackets included; entry: its name.
     QString text(int position) const;
     // The same in the code page; valid until the next node is added.
@@ -97,17 +92,10 @@ public:
         const qint64 end = position + 1 < nodeCount() ? textStart(position + 1) : qint64(m_nodeTexts.size());
         return QByteArrayView(m_nodeTexts.data() + start, end - start);
     }
-    // Position of the node with this key, or -1; never walks the nodes.
-    int findNode(QStringView key) const;
     // Position of the section with this name in the code page, or -1.
     int findSection(QByteArrayView name) const;
     // Position of the node of entry n, or -1.
     int nodeOfEntry(int entryNumber) const;
-
-    static bool isEntryKey(QStringView key);
-    // The number in an entry key ("c 12" gives 12); -1 for a key that holds none.
-    static int entryNumber(QStringView key);
-    static QString entryKey(int entryNumber);
 
     // The tree: roots are the sections and the entries before any section, in
     // the order of adding; children are a section's entries in the order of adding.
@@ -166,8 +154,8 @@ private:
     }
     static void store(ValueColumn &column, int n, const QString &text);
 
-    // A node as stored: where its text starts (the low 32 bits; see textStart),
-    // its entry number or, for a section, -1 minus its place among the sections,
+    // A node as stored: where its text starts (32 bits hold it, as files
+    // over 2 GiB are refused), its entry number or, for a section, -1 minus its place among the sections,
     // and the position of its section (-1 for none). Its text ends where the
     // next node's starts, and its row is found from its siblings (a section's
     // among the roots).
@@ -187,12 +175,7 @@ private:
         int scattered = -1;
     };
     int appendNode(QByteArrayView text, int number, int parent);
-    qint64 textStart(int position) const
-    {
-        const qint64 low = m_nodes[size_t(position)].textStart;
-        return m_textWraps.empty() ? low : low + (textWrapsBefore(position) << 32);
-    }
-    qint64 textWrapsBefore(int position) const;
+    qint64 textStart(int position) const { return m_nodes[size_t(position)].textStart; }
     const Section &sectionAt(int position) const
     {
         return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)];
@@ -209,7 +192,6 @@ private:
 
     std::vector<char> m_nodeTexts;
     std::vector<StoredNode> m_nodes;
-    std::vector<int> m_textWraps;  // the first node starting past each further 4 GiB of texts
     std::vector<Section> m_sectionData;
     std::vector<std::vector<int>> m_scatteredChildren;
     std::vector<int> m_roots;

@@ -28,10 +28,13 @@ const std::array<NumberBytes, 256> numberBytes = [] {
     return all;
 }();
 
-// Whether "name=red" must be quoted, with a red of "0" to "255": only the name can ask for it.
+const QByteArrayView equals("=", 1);
+
+// Whether "name=red" must be quoted, with a red of "0" to "255": digits hold no
+// comma and end in no blank, so the field is quoted as "name=" would be.
 bool nameNeedsQuotes(QByteArrayView name)
 {
-    return FieldRules::startNeedsQuotes(name) || FieldRules::hasComma(name);
+    return FieldRules::needsQuotes(name, equals);
 }
 
 // The encoded file text, built piece by piece; the characters the code page
@@ -120,7 +123,7 @@ public:
     void entryField(QByteArrayView name, QStringView red)
     {
         using namespace FieldRules;
-        if (breaksLine(red) || (entryNeedsQuotes(name, red) && hasQuote(red)))
+        if (breaksLine(red) || (needsQuotes(name, equals, red) && hasQuote(red)))
             writeEntryField(name, storablePart(red, CodePage::decode(name) + u'='));
         else
             writeEntryField(name, red);
@@ -133,15 +136,9 @@ public:
     }
 
 private:
-    static bool entryNeedsQuotes(QByteArrayView name, QStringView red)
-    {
-        using namespace FieldRules;
-        return hasComma(name) || hasComma(red) || startNeedsQuotes(name) || endNeedsQuotes(red);
-    }
-
     void writeEntryField(QByteArrayView name, QStringView red)
     {
-        const bool quoted = entryNeedsQuotes(name, red);
+        const bool quoted = FieldRules::needsQuotes(name, equals, red);
         quote(quoted);
         raw(name);
         raw("=");

@@ -32,7 +32,7 @@ FieldReader::Span FieldReader::quotedField(qsizetype quote)
 bool FieldRules::isStorableField(QStringView text, QStringView before)
 {
     const QString field = before.toString() + text.toString();
-    return !breaksLine(text) && !(needsQuotes(field) && hasQuote(field))
+    return !breaksLine(text) && !(needsQuotes(before, text) && hasQuote(field))
         && CodePage::unencodableCharacters(text).isEmpty();
 }
 
@@ -40,7 +40,7 @@ QString FieldRules::storablePart(QStringView text, QStringView before)
 {
     QString kept = text.toString();
     kept.removeIf([](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
-    if (needsQuotes(QString(before.toString() + kept)))
+    if (needsQuotes(before, QStringView(kept)))
         kept.remove(u'"');
     return kept;
 }

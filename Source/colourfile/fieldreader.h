@@ -87,12 +87,6 @@ bool startNeedsQuotes(View text)
     return !text.isEmpty() && (isBlank(text.front()) || text.front() == u'"');
 }
 
-template<typename View>
-bool endNeedsQuotes(View text)
-{
-    return !text.isEmpty() && isBlank(text.back());
-}
-
 // From pos on, the first of the bytes wanted in bytes, or bytes.size() when
 // there is none. Eight bytes are looked at in one go, as fields are short and
 // lines not much longer: a byte equal to one wanted is a zero byte of the word
@@ -128,10 +122,25 @@ bool hasComma(View text)
     return holdsAny(text, u',');
 }
 
-template<typename View>
-bool needsQuotes(View text)
+// The one rule for every field written, whole or built of pieces (a name, "="
+// and a red value): whether the field made of these texts, one after the other,
+// must be quoted. It must when it holds a comma, starts with a blank or a quote,
+// or ends with a blank.
+template<typename... Views>
+bool needsQuotes(Views... pieces)
 {
-    return hasComma(text) || startNeedsQuotes(text) || endNeedsQuotes(text);
+    bool atStart = true;
+    bool quoted = false;
+    bool endsBlank = false;
+    const auto piece = [&](auto text) {
+        if (text.isEmpty())
+            return;
+        quoted = quoted || hasComma(text) || (atStart && startNeedsQuotes(text));
+        atStart = false;
+        endsBlank = isBlank(text.back());
+    };
+    (piece(pieces), ...);
+    return quoted || endsBlank;
 }
 
 // Whether a text written as one field, quoted where needsQuotes() says so,
