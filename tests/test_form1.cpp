@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -63,11 +64,13 @@ private slots:
         QCOMPARE(panel2(), QStringLiteral("Prêt"));
         QCOMPARE(child<QLabel>("BarPanel1")->text(), QStringLiteral("Kelvra Color V1.0"));
         QCOMPARE(tree()->model()->rowCount(), 0);
-        // Only undo and redo have the desktop's keys.
-        for (const QAction *item : form->findChildren<QAction *>()) {
-            const bool undoOrRedo = item->objectName() == u"undo" || item->objectName() == u"redo";
-            QVERIFY2(item->shortcut().isEmpty() != undoOrRedo, qPrintable(item->objectName()));
-        }
+        // The file, palette and help menus keep their access keys only; the
+        // Édition menu's items have the desktop's keys.
+        for (const char *menu : {"file", "palette", "aide"})
+            for (const QAction *item : child<QMenu>(menu)->actions())
+                QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+        for (const QAction *item : child<QMenu>("edit")->actions())
+            QVERIFY2(item->isSeparator() || !item->shortcut().isEmpty(), qPrintable(item->text()));
 
         QVERIFY(!action("save")->isEnabled());
         QVERIFY(!action("saveas")->isEnabled());

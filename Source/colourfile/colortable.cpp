@@ -49,6 +49,10 @@ void ColorTable::clear()
     m_sectionFilter.clear();
     m_waitingSections.clear();
     m_entryNodes.clear();
+    m_order.clear();
+    m_rows.clear();
+    m_renamed.clear();
+    m_indexedNames = 0;
     for (ValueColumn &values : m_values)
         values = ValueColumn();
 }
@@ -75,7 +79,16 @@ ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
 
 int ColorTable::findSection(QByteArrayView name) const
 {
-    return findSection(name, sectionHash(name));
+    const int position = findSection(name, sectionHash(name));
+    return position >= 0 && isPlaced(position) ? position : -1;
+}
+
+// A section that is placed or renamed is found by its name from then on; the
+// slot of a name it no longer has stays, and its text no longer matches.
+void ColorTable::indexSection(int position)
+{
+    ++m_indexedNames;
+    waitForIndex(sectionHash(textBytes(position)), position);
 }
 
 int ColorTable::findSection(QByteArrayView name, quint32 hash) const
@@ -103,7 +116,7 @@ size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
 void ColorTable::waitForIndex(quint32 hash, int position)
 {
     constexpr size_t waitingAtMost = 16;
-    if (2 * m_sectionData.size() > m_sectionIndex.size())
+    if (2 * (m_sectionData.size() + m_indexedNames) > m_sectionIndex.size())
         growSectionIndex();
     addToFilter(hash);
     m_waitingSections.push_back({hash, position});
@@ -186,10 +199,17 @@ void ColorTable::addChild(Section &section, int position)
     m_scatteredChildren[size_t(section.scattered)].push_back(position);
 }
 
+// Before any edit, siblings stand in the order of adding, so a node's row is found by its position.
 ColorTable::Node ColorTable::node(int position) const
 {
     const int parent = parentAt(position);
-    return {entryNumberAt(position), parent, siblingsUnder(parent).rowOf(position)};
+    if (!m_rows.empty())
+        return {entryNumberAt(position), parent, m_rows[size_t(position)]};
+    const Siblings siblings = siblingsUnder(parent);
+    const int row = siblings.m_list
+        ? int(std::lower_bound(siblings.m_list, siblings.m_list + siblings.m_count, position) - siblings.m_list)
+        : position - siblings.m_first;
+    return {entryNumberAt(position), parent, row};
 }
 
 QString ColorTable::text(int position) const
@@ -201,7 +221,8 @@ int ColorTable::nodeOfEntry(int entryNumber) const
 {
     if (entryNumber < 0 || size_t(entryNumber) >= m_entryNodes.size())
         return -1;
-    return m_entryNodes[size_t(entryNumber)];
+    const int position = m_entryNodes[size_t(entryNumber)];
+    return position >= 0 && isPlaced(position) ? position : -1;
 }
 
 ColorTable::Siblings ColorTable::children(int sectionPosition) const
@@ -212,13 +233,6 @@ ColorTable::Siblings ColorTable::children(int sectionPosition) const
     if (section.scattered >= 0)
         return Siblings(m_scatteredChildren[size_t(section.scattered)]);
     return Siblings(section.firstChild, section.childCount);
-}
-
-int ColorTable::Siblings::rowOf(int position) const
-{
-    if (!m_list)
-        return position - m_first;
-    return int(std::lower_bound(m_list, m_list + m_count, position) - m_list);
 }
 
 bool operator==(const ColorTable::Siblings &siblings, const std::vector<int> &positions)
@@ -286,4 +300,118 @@ void ColorTable::reserve(int entries)
     m_entryNodes.reserve(size_t(entries));
     for (ValueColumn &values : m_values)
         values.numbers.reserve(size_t(entries));
+}
+
+// ---- Structural edits --------------------------------------------------------
+
+// The first edit lists every section's entries, numbers every node's row and
+// writes the file order out: from then on each can change.
+void ColorTable::startEditing()
+{
+    if (!m_rows.empty() || m_nodes.empty())
+        return;
+    m_order.resize(m_nodes.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_rows.assign(m_nodes.size(), -1);
+    renumberRows(m_roots, 0);
+    for (int position : m_roots)
+        if (m_nodes[size_t(position)].number < 0)
+            renumberRows(siblingList(position), 0);
+}
+
+std::vector<int> &ColorTable::siblingList(int parent)
+{
+    if (parent < 0)
+        return m_roots;
+    Section &section = m_sectionData[size_t(-1 - m_nodes[size_t(parent)].number)];
+    if (section.scattered < 0) {
+        section.scattered = int(m_scatteredChildren.size());
+        std::vector<int> &listed = m_scatteredChildren.emplace_back(size_t(section.childCount));
+        std::iota(listed.begin(), listed.end(), section.firstChild);
+    }
+    return m_scatteredChildren[size_t(section.scattered)];
+}
+
+void ColorTable::renumberRows(const std::vector<int> &siblings, size_t from)
+{
+    for (size_t row = from; row < siblings.size(); ++row)
+        m_rows[size_t(siblings[row])] = int(row);
+}
+
+ColorTable::Place ColorTable::placeOf(int position) const
+{
+    return {parentAt(position), node(position).row, fileOrderOf(position)};
+}
+
+int ColorTable::fileOrderOf(int position) const
+{
+    if (m_order.empty())
+        return position;
+    return int(std::find(m_order.begin(), m_order.end(), position) - m_order.begin());
+}
+
+int ColorTable::newEntry(QByteArrayView name, const std::array<QString, 4> &texts)
+{
+    startEditing();
+    const int n = valueCount(ValueList::Rouge);
+    for (size_t i = 0; i < valueLists.size(); ++i)
+        appendValue(valueLists[i], texts[i]);
+    const int position = appendNode(name, n, -1);
+    if (size_t(n) >= m_entryNodes.size())
+        m_entryNodes.resize(size_t(n) + 1, -1);
+    m_entryNodes[size_t(n)] = position;
+    m_rows.push_back(-1);
+    return position;
+}
+
+int ColorTable::newSection(QByteArrayView name)
+{
+    startEditing();
+    const int position = appendNode(name, -1 - int(m_sectionData.size()), -1);
+    m_sectionData.emplace_back();
+    m_rows.push_back(-1);
+    return position;
+}
+
+void ColorTable::placeNode(int position, const Place &place)
+{
+    startEditing();
+    m_nodes[size_t(position)].parent = place.parent;
+    std::vector<int> &siblings = siblingList(place.parent);
+    siblings.insert(siblings.begin() + place.row, position);
+    renumberRows(siblings, size_t(place.row));
+    m_order.insert(m_order.begin() + place.order, position);
+    if (m_nodes[size_t(position)].number < 0)
+        indexSection(position);
+}
+
+void ColorTable::unplaceNode(int position)
+{
+    startEditing();
+    const Place place = placeOf(position);
+    std::vector<int> &siblings = siblingList(place.parent);
+    siblings.erase(siblings.begin() + place.row);
+    renumberRows(siblings, size_t(place.row));
+    m_rows[size_t(position)] = -1;
+    m_order.erase(m_order.begin() + place.order);
+}
+
+void ColorTable::renameNode(int position, QByteArrayView name)
+{
+    startEditing();
+    m_renamed[position] = name.toByteArray();
+    if (m_nodes[size_t(position)].number < 0)
+        indexSection(position);
+}
+
+ColorTable::Place ColorTable::entryPlace(int parent, int row) const
+{
+    const int before = row > 0 ? siblingsUnder(parent)[row - 1] : parent;
+    return {parent, row, before >= 0 ? fileOrderOf(before) + 1 : 0};
+}
+
+ColorTable::Place ColorTable::sectionPlace(int row) const
+{
+    const bool atEnd = row >= int(m_roots.size());
+    return {-1, row, atEnd ? fileOrderSize() : fileOrderOf(m_roots[size_t(row)])};
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 // The in-memory colour table: sections and entries as nodes in the order
@@ -40,8 +41,6 @@ public:
         qsizetype size() const { return m_count; }
         bool empty() const { return m_count == 0; }
         int operator[](qsizetype row) const { return m_list ? m_list[row] : m_first + int(row); }
-        // The row of the sibling at this position, which must be one of them.
-        int rowOf(int position) const;
         friend bool operator==(const Siblings &siblings, const std::vector<int> &positions);
 
     private:
@@ -85,9 +84,12 @@ public:
     int parentAt(int position) const { return m_nodes[size_t(position)].parent; }
     // Section: its header, brackets included; entry: its name.
     QString text(int position) const;
-    // The same in the code page; valid until the next node is added.
+    // The same in the code page; valid until the next node is added or renamed.
     QByteArrayView textBytes(int position) const
     {
+        if (!m_renamed.empty())
+            if (const auto renamed = m_renamed.find(position); renamed != m_renamed.end())
+                return renamed->second;
         const qint64 start = textStart(position);
         const qint64 end = position + 1 < nodeCount() ? textStart(position + 1) : qint64(m_nodeTexts.size());
         return QByteArrayView(m_nodeTexts.data() + start, end - start);
@@ -101,6 +103,8 @@ public:
     // the order of adding; children are a section's entries in the order of adding.
     Siblings roots() const { return Siblings(m_roots); }
     Siblings children(int sectionPosition) const;
+    // A section's entries, or the roots for -1.
+    Siblings siblingsUnder(int parent) const { return parent < 0 ? roots() : children(parent); }
 
     // Value lists.
     QStringList values(ValueList list) const;
@@ -129,6 +133,46 @@ public:
 
     // Reserves room for about this many entries (a hint for large files).
     void reserve(int entries);
+
+    // ---- Structural edits ----
+    // Nodes are taken out of the tree and put back rather than deleted: a node
+    // taken out keeps its storage, and an entry its number and values, so that
+    // putting it back, as undoing does, restores it exactly. Until the first
+    // edit the tree and the file order are those of adding, at no cost.
+
+    // Where a node stands: its section's position (-1 for a root), its row
+    // among its siblings, and its index in the file order, the order a save writes.
+    struct Place
+    {
+        int parent = -1;
+        int row = 0;
+        int order = 0;
+        friend bool operator==(const Place &, const Place &) = default;
+    };
+    bool isPlaced(int position) const { return m_rows.empty() || m_rows[size_t(position)] >= 0; }
+    // The place of a placed node.
+    Place placeOf(int position) const;
+    // A new node, not placed yet: an entry with the next entry number and
+    // these values, or a section, whose name no placed section may have.
+    int newEntry(QByteArrayView name, const std::array<QString, 4> &values);
+    int newSection(QByteArrayView name);
+    void placeNode(int position, const Place &place);
+    void unplaceNode(int position);
+    // A placed section's new name must be no other placed section's.
+    void renameNode(int position, QByteArrayView name);
+
+    // The placed nodes in the order a save writes them.
+    int fileOrderSize() const { return m_order.empty() ? nodeCount() : int(m_order.size()); }
+    int nodeInFileOrder(int index) const { return m_order.empty() ? index : m_order[size_t(index)]; }
+    // Index in the file order of a placed node.
+    int fileOrderOf(int position) const;
+    // The place for an entry at row among the entries of a section (or of the
+    // roots, before any section, for -1): in the file, right after the entry
+    // before it or, at row 0, after the section's header.
+    Place entryPlace(int parent, int row) const;
+    // The place for a section at row among the roots, where the file has the
+    // node at that row (or its end).
+    Place sectionPlace(int row) const;
 
     QString header;
     QString path;
@@ -181,7 +225,10 @@ private:
         return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)];
     }
     void addChild(Section &section, int position);
-    Siblings siblingsUnder(int parent) const { return parent < 0 ? roots() : children(parent); }
+    void startEditing();
+    void indexSection(int position);
+    std::vector<int> &siblingList(int parent);
+    void renumberRows(const std::vector<int> &siblings, size_t from);
     size_t sectionSlot(QByteArrayView name, quint32 hash) const;
     int findSection(QByteArrayView name, quint32 hash) const;
     void waitForIndex(quint32 hash, int position);
@@ -215,5 +262,12 @@ private:
     std::vector<quint64> m_sectionFilter;
     std::vector<SectionSlot> m_waitingSections;
     std::vector<int> m_entryNodes;  // entry number -> node position, -1 if none
+
+    // Only once the tree has been edited: the file order, each node's row (-1
+    // while taken out), and the new names of renamed nodes.
+    std::vector<int> m_order;
+    std::vector<int> m_rows;
+    std::unordered_map<int, QByteArray> m_renamed;
+    size_t m_indexedNames = 0;  // names indexed by edits, each of which may take a slot
     ValueColumn m_values[4];
 };

@@ -227,7 +227,8 @@ void build(FileText &out, const ColorTable &table)
     out.text(table.header);
     out.raw("\r\n");
     int writtenSection = -1;
-    for (int i = 0; i < table.nodeCount(); ++i) {
+    for (int k = 0; k < table.fileOrderSize(); ++k) {
+        const int i = table.nodeInFileOrder(k);
         const int n = table.entryNumberAt(i);
         if (n < 0) {
             appendSectionHeader(out, table.textBytes(i));

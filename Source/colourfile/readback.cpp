@@ -121,3 +121,49 @@ QString headerReadingBack(const QString &header)
     }
     return fixed;
 }
+
+namespace {
+
+// Whether a table holding only this node gives it back from a save and a reading.
+bool nameComesBack(NodeKind kind, const QString &name)
+{
+    const QByteArray bytes = CodePage::encode(kind == NodeKind::Section ? sectionNameOf(name) : name);
+    ColorTable table;
+    table.header.clear();
+    const QByteArray section = kind == NodeKind::Section ? bytes : QByteArray("[S]");
+    table.addSection(section);
+    table.addEntryAt(0, 0, kind == NodeKind::Entry ? bytes : QByteArray("e"));
+    for (ValueList list : valueLists)
+        table.appendNumber(list, 1);
+    ColorTable read;
+    readColorText(colorFileBytes(table), read);
+    return read.nodeCount() == 2 && read.textBytes(0) == section && read.textBytes(1) == table.textBytes(1)
+        && read.parentAt(1) == 0;
+}
+
+}  // namespace
+
+QString sectionNameOf(const QString &typed)
+{
+    return u'[' + typed + u']';
+}
+
+QString nameProblem(NodeKind kind, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Le nom ne peut pas être vide.");
+    if (name.contains(u'\r') || name.contains(u'\n') || name.contains(QChar(0)))
+        return QStringLiteral("Le nom ne peut contenir ni fin de ligne ni caractère nul.");
+    if (const QString unencodable = CodePage::unencodableCharacters(name); !unencodable.isEmpty())
+        return QStringLiteral("Ces caractères ne peuvent pas être enregistrés en Windows-1252 : %1").arg(unencodable);
+    if (kind == NodeKind::Entry && name.contains(u'='))
+        return QStringLiteral("Un nom d'entrée ne peut pas contenir « = » : la lecture y couperait le nom.");
+    const QString start = name.trimmed().left(1);
+    if (kind == NodeKind::Entry && (start == u"#" || start == u"["))
+        return QStringLiteral("Un nom d'entrée ne peut pas commencer par « # » ni par « [ » : il serait relu "
+                              "comme un commentaire ou une section.");
+    if (!nameComesBack(kind, name))
+        return QStringLiteral("Ce nom ne serait pas relu tel quel après l'enregistrement (blancs aux extrémités, "
+                              "guillemets ou virgules).");
+    return {};
+}

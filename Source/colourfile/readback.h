@@ -39,3 +39,13 @@ QStringList headerLinesNotReadBack(const QString &header);
 // The header with "#" put in front of those lines (and NULs, which reading
 // leaves out, left out of them), its lines ending in CR LF.
 QString headerReadingBack(const QString &header);
+
+enum class NodeKind { Entry, Section };
+
+// Why a name typed for a new or renamed node would not come back from a save
+// and a reading as the same name in the same place, in French; empty when it
+// would. A section's name is given without its brackets. Whether another
+// section has the name already is the caller's to ask.
+QString nameProblem(NodeKind kind, const QString &name);
+// The name a section typed as name holds in the table: with its brackets.
+QString sectionNameOf(const QString &typed);

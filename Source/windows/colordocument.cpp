@@ -1,5 +1,8 @@
 #include "colordocument.h"
 
+#include "codepage.h"
+#include "readback.h"
+
 #include <QUndoStack>
 
 ColorDocument::ColorDocument(QObject *parent) : QObject(parent), m_history(new QUndoStack(this))
@@ -100,4 +103,241 @@ void ColorDocument::setHeader(const QString &header, bool show)
     m_table.header = header;
     if (show)
         emit headerRestored(header);
+}
+
+// ---- Structural edits --------------------------------------------------------
+
+namespace {
+
+const QByteArray newEntryName = QByteArrayLiteral("Nouvelle entr\xe9" "e");
+const QByteArray newSectionName = QByteArrayLiteral("Nouvelle section");
+const std::array<QString, 4> newEntryValues{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                            QStringLiteral("255")};
+
+}  // namespace
+
+// An edit that changed nothing makes itself obsolete, and the stack drops it.
+bool ColorDocument::pushStructure(const QString &text, const std::function<void()> &edit)
+{
+    const int steps = m_history->count();
+    m_history->push(new StructureCommand(*this, text, edit));
+    return m_history->count() != steps;
+}
+
+int ColorDocument::addNode(int position, const ColorTable::Place &place)
+{
+    placeNode(position, place);
+    return position;
+}
+
+int ColorDocument::addEntry(int position)
+{
+    int parent = -1;
+    int row = 0;
+    if (position >= 0 && m_table.entryNumberAt(position) >= 0) {
+        parent = m_table.parentAt(position);
+        row = m_table.node(position).row + 1;
+    } else {
+        parent = position >= 0 ? position : lastSection();
+        row = parent >= 0 ? int(m_table.children(parent).size()) : int(m_table.roots().size());
+    }
+    int added = -1;
+    pushStructure(QStringLiteral("Nouvelle entrée"), [&] {
+        added = addNode(m_table.newEntry(newEntryName, newEntryValues), m_table.entryPlace(parent, row));
+    });
+    return added;
+}
+
+int ColorDocument::addSection(int position)
+{
+    if (position >= 0 && m_table.entryNumberAt(position) >= 0)
+        position = m_table.parentAt(position);
+    const int row = position >= 0 ? m_table.node(position).row + 1 : int(m_table.roots().size());
+    int added = -1;
+    pushStructure(QStringLiteral("Nouvelle section"), [&] {
+        added = addNode(m_table.newSection(unusedSectionName()), m_table.sectionPlace(row));
+    });
+    return added;
+}
+
+int ColorDocument::duplicateEntry(int position)
+{
+    const int n = m_table.entryNumberAt(position);
+    if (n < 0)
+        return -1;
+    std::array<QString, 4> values;
+    for (size_t i = 0; i < valueLists.size(); ++i)
+        values[i] = m_table.value(valueLists[i], n);
+    const QByteArray name = m_table.textBytes(position).toByteArray();
+    const ColorTable::Place place = m_table.entryPlace(m_table.parentAt(position), m_table.node(position).row + 1);
+    int added = -1;
+    pushStructure(QStringLiteral("Dupliquer"), [&] { added = addNode(m_table.newEntry(name, values), place); });
+    return added;
+}
+
+QString ColorDocument::rename(int position, const QString &typed)
+{
+    const bool section = m_table.entryNumberAt(position) < 0;
+    if (const QString problem = nameProblem(section ? NodeKind::Section : NodeKind::Entry, typed); !problem.isEmpty())
+        return problem;
+    const QByteArray name = CodePage::encode(section ? sectionNameOf(typed) : typed);
+    if (name == m_table.textBytes(position))
+        return {};
+    if (section && m_table.findSection(name) >= 0)
+        return QStringLiteral("Une section porte déjà le nom « %1 ».").arg(typed);
+    pushStructure(QStringLiteral("Renommer"), [&] { renameNode(position, name); });
+    return {};
+}
+
+bool ColorDocument::remove(const QList<int> &positions)
+{
+    return pushStructure(QStringLiteral("Supprimer"), [&] {
+        for (int position : positions) {
+            if (!m_table.isPlaced(position))
+                continue;  // an entry of a section taken out before it
+            if (m_table.entryNumberAt(position) < 0)
+                for (qsizetype row = m_table.children(position).size(); row-- > 0;)
+                    unplaceNode(m_table.children(position)[row]);
+            unplaceNode(position);
+        }
+    });
+}
+
+bool ColorDocument::moveEntry(int position, int step)
+{
+    if (m_table.entryNumberAt(position) < 0)
+        return false;
+    const int parent = m_table.parentAt(position);
+    const int row = m_table.node(position).row + step;
+    if (row < 0 || row >= int(m_table.siblingsUnder(parent).size()))
+        return false;
+    return pushStructure(step < 0 ? QStringLiteral("Monter") : QStringLiteral("Descendre"), [&] {
+        unplaceNode(position);
+        placeNode(position, m_table.entryPlace(parent, row));
+    });
+}
+
+bool ColorDocument::moveEntries(const QList<int> &positions, int section, int row)
+{
+    if (section < 0 || m_table.entryNumberAt(section) >= 0)
+        return false;
+    return pushStructure(QStringLiteral("Déplacer"), [&] {
+        int at = row < 0 ? int(m_table.children(section).size()) : row;
+        for (int position : positions) {
+            if (m_table.entryNumberAt(position) < 0 || !m_table.isPlaced(position))
+                continue;
+            // Rows above the place shift up as entries before them in the same section leave.
+            if (m_table.parentAt(position) == section && m_table.node(position).row < at)
+                --at;
+            unplaceNode(position);
+            placeNode(position, m_table.entryPlace(section, at++));
+        }
+    });
+}
+
+bool ColorDocument::setValues(const QList<int> &positions, const QList<ValueEdit> &values)
+{
+    return pushStructure(QStringLiteral("Coller la couleur"), [&] {
+        for (int position : positions)
+            if (m_table.entryNumberAt(position) >= 0)
+                setValuesAt(position, values);
+    });
+}
+
+QString ColorDocument::editableName(int position) const
+{
+    QString name = m_table.text(position);
+    if (m_table.entryNumberAt(position) < 0 && name.startsWith(u'[') && name.endsWith(u']') && name.size() >= 2)
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+int ColorDocument::lastSection() const
+{
+    const ColorTable::Siblings roots = m_table.roots();
+    for (qsizetype row = roots.size(); row-- > 0;)
+        if (m_table.entryNumberAt(roots[row]) < 0)
+            return roots[row];
+    return -1;
+}
+
+QByteArray ColorDocument::unusedSectionName() const
+{
+    QByteArray name = '[' + newSectionName + ']';
+    for (int n = 2; m_table.findSection(name) >= 0; ++n)
+        name = '[' + newSectionName + ' ' + QByteArray::number(n) + ']';
+    return name;
+}
+
+// ---- The steps every structural edit is made of ----
+
+void ColorDocument::note(TreeStep step)
+{
+    if (m_steps)
+        m_steps->append(std::move(step));
+}
+
+void ColorDocument::placeNode(int position, const ColorTable::Place &place)
+{
+    emit nodeAboutToBePlaced(place.parent, place.row);
+    m_table.placeNode(position, place);
+    emit nodePlaced(position);
+    note({TreeStep::Kind::Place, position, place});
+}
+
+void ColorDocument::unplaceNode(int position)
+{
+    const ColorTable::Place place = m_table.placeOf(position);
+    emit nodeAboutToBeUnplaced(position);
+    m_table.unplaceNode(position);
+    emit nodeUnplaced(position);
+    note({TreeStep::Kind::Unplace, position, place});
+}
+
+void ColorDocument::renameNode(int position, const QByteArray &name)
+{
+    TreeStep step{TreeStep::Kind::Rename, position};
+    step.nameBefore = m_table.textBytes(position).toByteArray();
+    step.nameAfter = name;
+    m_table.renameNode(position, name);
+    emit nodeRenamed(position);
+    note(std::move(step));
+}
+
+void ColorDocument::setValuesAt(int position, const QList<ValueEdit> &values)
+{
+    const int n = m_table.entryNumberAt(position);
+    TreeStep step{TreeStep::Kind::Values, position};
+    bool changes = false;
+    for (const ValueEdit &value : values) {
+        step.valuesBefore.append({value.list, m_table.value(value.list, n)});
+        changes |= step.valuesBefore.last().text != value.text;
+        m_table.setValue(value.list, n, value.text);
+    }
+    step.valuesAfter = values;
+    emit entryValuesChanged(n);
+    if (n == m_currentEntry)
+        emit currentValuesReplaced();
+    if (changes)
+        note(std::move(step));
+}
+
+// Replaying a step notes nothing: only an edit's first run is noted.
+void ColorDocument::applyTreeStep(const TreeStep &step, bool forwards)
+{
+    switch (step.kind) {
+    case TreeStep::Kind::Place:
+    case TreeStep::Kind::Unplace:
+        if ((step.kind == TreeStep::Kind::Place) == forwards)
+            placeNode(step.position, step.place);
+        else
+            unplaceNode(step.position);
+        break;
+    case TreeStep::Kind::Rename:
+        renameNode(step.position, forwards ? step.nameAfter : step.nameBefore);
+        break;
+    case TreeStep::Kind::Values:
+        setValuesAt(step.position, forwards ? step.valuesAfter : step.valuesBefore);
+        break;
+    }
 }

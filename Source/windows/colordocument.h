@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QUndoStack;
 
 // The open colour document and its one owner: the table, the file it was
@@ -36,7 +38,7 @@ public:
     // The entry that value edits go to. Opening a file keeps its number; an
     // edit stores nothing while no entry has that number.
     int currentEntry() const { return m_currentEntry; }
-    bool hasCurrentEntry() const { return m_currentEntry < m_table.valueCount(ValueList::Rouge); }
+    bool hasCurrentEntry() const { return m_table.nodeOfEntry(m_currentEntry) >= 0; }
     void setCurrentEntry(int entryNumber);
 
     // Puts a table read from a file in place of the document, with an empty history.
@@ -52,6 +54,31 @@ public:
     void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
     void storeHeader(const QString &header);
 
+    // ---- Structural edits: each is one step of the history, and each gives
+    // the position of the node it made or the reason it was refused. ----
+
+    // A new entry, 0, 0, 0, 255, after the entry at position, at the end of
+    // the section at position, or (-1) at the end of the last section.
+    int addEntry(int position);
+    // A new section after the section at position (or the entry's section), or (-1) at the end.
+    int addSection(int position);
+    // A copy of the entry, values included, right after it.
+    int duplicateEntry(int position);
+    // Why a node cannot take the name typed, in French (a section's without
+    // brackets); empty when it took it, or already had it.
+    QString rename(int position, const QString &typed);
+    // Entries, and sections with their entries; false when there is none.
+    bool remove(const QList<int> &positions);
+    // An entry one row up (-1) or down (1) within its section; false at its end.
+    bool moveEntry(int position, int step);
+    // Entries to row of a section's entries (-1: its end), in the order given.
+    bool moveEntries(const QList<int> &positions, int section, int row);
+    // New texts for some value lists of several entries at once.
+    bool setValues(const QList<int> &positions, const QList<ValueEdit> &values);
+
+    // The name a section shows in its editor: without its brackets.
+    QString editableName(int position) const;
+
 signals:
     void aboutToBeReplaced();
     void replaced();
@@ -63,14 +90,39 @@ signals:
     // An undo or a redo gave entry n back its values, or the document this header.
     void entryRestored(int entryNumber);
     void headerRestored(const QString &header);
+    // Structural changes, for the tree: a node put in place or taken out, renamed.
+    void nodeAboutToBePlaced(int parent, int row);
+    void nodePlaced(int position);
+    void nodeAboutToBeUnplaced(int position);
+    void nodeUnplaced(int position);
+    void nodeRenamed(int position);
+    // A structural edit, or its undoing, gave the current entry new values.
+    void currentValuesReplaced();
+    // An undo or a redo brought these nodes back into sight.
+    void nodesShown(const QList<int> &positions);
 
 private:
     void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
     void setHeader(const QString &header, bool show) override;
+    void applyTreeStep(const TreeStep &step, bool forwards) override;
+    void recordTreeSteps(QList<TreeStep> *steps) override { m_steps = steps; }
+    void showNodes(const QList<int> &positions) override { emit nodesShown(positions); }
+
+    // The history's new step; false and no step when the edit changed nothing.
+    bool pushStructure(const QString &text, const std::function<void()> &edit);
+    int addNode(int position, const ColorTable::Place &place);
+    void placeNode(int position, const ColorTable::Place &place);
+    void unplaceNode(int position);
+    void renameNode(int position, const QByteArray &name);
+    void setValuesAt(int position, const QList<ValueEdit> &values);
+    void note(TreeStep step);
+    QByteArray unusedSectionName() const;
+    int lastSection() const;
 
     ColorTable m_table;
     QUndoStack *m_history = nullptr;
     int m_currentEntry = 0;
+    QList<TreeStep> *m_steps = nullptr;  // where a structural edit's first run notes its steps
     // The file as this document last read or wrote it, to tell changes made by another program.
     struct
     {

@@ -1,22 +1,93 @@
 #include "colortablemodel.h"
 
 #include "colordocument.h"
+#include "entryfilter.h"
 #include "module1.h"
 
 #include <QColor>
+#include <QDataStream>
 #include <QFont>
+#include <QIODevice>
+#include <QMimeData>
+
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Entries dragged within the tree, as their node positions.
+const QString nodesMimeType = QStringLiteral("application/x-kelvracolor-nodes");
+
+}  // namespace
+
+// What a filter shows: the roots, each section's entries, and each shown node's row.
+struct ColorTableModel::Filtered
+{
+    std::vector<int> roots;
+    std::unordered_map<int, std::vector<int>> children;
+    std::unordered_map<int, int> rows;
+
+    void show(std::vector<int> &siblings, int position)
+    {
+        rows[position] = int(siblings.size());
+        siblings.push_back(position);
+    }
+};
 
 ColorTableModel::ColorTableModel(const ColorDocument &document, QObject *parent)
     : QAbstractItemModel(parent)
     , m_document(document)
 {
     connect(&document, &ColorDocument::aboutToBeReplaced, this, &ColorTableModel::beginResetModel);
-    connect(&document, &ColorDocument::replaced, this, &ColorTableModel::endResetModel);
+    connect(&document, &ColorDocument::replaced, this, [this] {
+        if (m_filtered)
+            endRefiltering();
+        else
+            endResetModel();
+    });
     connect(&document, &ColorDocument::entryValuesChanged, this,
             [this](int n) { entryChanged(n, {Qt::DecorationRole}); });
     connect(&document, &ColorDocument::currentEntryChanged, this, [this](int previous, int current) {
         entryChanged(previous, {Qt::FontRole});
         entryChanged(current, {Qt::FontRole});
+    });
+    connect(&document, &ColorDocument::nodeRenamed, this, [this](int position) {
+        const QModelIndex node = indexOfNode(position);
+        if (node.isValid())
+            emit dataChanged(node, node, {Qt::DisplayRole, Qt::ToolTipRole, Qt::EditRole});
+    });
+    connectStructure();
+}
+
+ColorTableModel::~ColorTableModel() = default;
+
+// Unfiltered, a node put in place or taken out is a row inserted or removed;
+// filtered, the filter runs again over the changed tree.
+void ColorTableModel::connectStructure()
+{
+    connect(&m_document, &ColorDocument::nodeAboutToBePlaced, this, [this](int parent, int row) {
+        if (m_filtered)
+            beginResetModel();
+        else
+            beginInsertRows(indexOfNode(parent), row, row);
+    });
+    connect(&m_document, &ColorDocument::nodeAboutToBeUnplaced, this, [this](int position) {
+        if (m_filtered)
+            beginResetModel();
+        else
+            beginRemoveRows(indexOfNode(table().parentAt(position)), rowOf(position), rowOf(position));
+    });
+    connect(&m_document, &ColorDocument::nodePlaced, this, [this] {
+        if (m_filtered)
+            endRefiltering();
+        else
+            endInsertRows();
+    });
+    connect(&m_document, &ColorDocument::nodeUnplaced, this, [this] {
+        if (m_filtered)
+            endRefiltering();
+        else
+            endRemoveRows();
     });
 }
 
@@ -25,13 +96,33 @@ const ColorTable &ColorTableModel::table() const
     return m_document.table();
 }
 
+int ColorTableModel::siblingCount(int parent) const
+{
+    if (!m_filtered)
+        return int(table().siblingsUnder(parent).size());
+    if (parent < 0)
+        return int(m_filtered->roots.size());
+    const auto shown = m_filtered->children.find(parent);
+    return shown == m_filtered->children.end() ? 0 : int(shown->second.size());
+}
+
+int ColorTableModel::siblingAt(int parent, int row) const
+{
+    if (!m_filtered)
+        return table().siblingsUnder(parent)[row];
+    return parent < 0 ? m_filtered->roots[size_t(row)] : m_filtered->children.at(parent)[size_t(row)];
+}
+
+int ColorTableModel::rowOf(int position) const
+{
+    return m_filtered ? m_filtered->rows.at(position) : table().node(position).row;
+}
+
 QModelIndex ColorTableModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (!hasIndex(row, column, parent))
         return {};
-    const ColorTable::Siblings siblings =
-        parent.isValid() ? table().children(int(parent.internalId())) : table().roots();
-    return createIndex(row, column, quintptr(siblings[row]));
+    return createIndex(row, column, quintptr(siblingAt(parent.isValid() ? int(parent.internalId()) : -1, row)));
 }
 
 QModelIndex ColorTableModel::parent(const QModelIndex &child) const
@@ -44,13 +135,11 @@ QModelIndex ColorTableModel::parent(const QModelIndex &child) const
 int ColorTableModel::rowCount(const QModelIndex &parent) const
 {
     if (!parent.isValid())
-        return int(table().roots().size());
-    if (parent.column() != 0)
-        return 0;
+        return siblingCount(-1);
     const int position = int(parent.internalId());
-    if (table().entryNumberAt(position) >= 0)
+    if (parent.column() != 0 || table().entryNumberAt(position) >= 0)
         return 0;
-    return int(table().children(position).size());
+    return siblingCount(position);
 }
 
 int ColorTableModel::columnCount(const QModelIndex &) const
@@ -66,6 +155,8 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     // Long names are cut at the tree's edge; the tooltip shows them whole.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return table().text(position);
+    if (role == Qt::EditRole)
+        return m_document.editableName(position);
     const int n = table().entryNumberAt(position);
     if (role == Qt::DecorationRole && n >= 0)
         return Module1::colorOf(table().valueView(ValueList::Rouge, n), table().valueView(ValueList::Vert, n),
@@ -78,11 +169,141 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+Qt::ItemFlags ColorTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const int position = int(index.internalId());
+    if (table().entryNumberAt(position) < 0)
+        return flags | Qt::ItemIsDropEnabled;
+    // Entries move into sections; the entries before any section stay where the file has them.
+    return table().parentAt(position) >= 0 ? flags | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+                                           : flags | Qt::ItemIsDragEnabled;
+}
+
+bool ColorTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_renamer)
+        return false;
+    const QString typed = value.toString();
+    const QString problem = m_renamer(int(index.internalId()), typed);
+    if (!problem.isEmpty()) {
+        emit renameRefused(index, typed, problem);
+        return false;
+    }
+    return true;
+}
+
+QStringList ColorTableModel::mimeTypes() const
+{
+    return {nodesMimeType};
+}
+
+QMimeData *ColorTableModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<int> positions;
+    for (const QModelIndex &index : indexes)
+        if (entryNumber(index) >= 0)
+            positions << int(index.internalId());
+    if (positions.isEmpty())
+        return nullptr;
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream << positions;
+    auto *data = new QMimeData;
+    data->setData(nodesMimeType, encoded);
+    return data;
+}
+
+Qt::DropActions ColorTableModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool ColorTableModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
+                                      const QModelIndex &parent) const
+{
+    return action == Qt::MoveAction && data->hasFormat(nodesMimeType) && parent.isValid()
+        && (flags(parent) & Qt::ItemIsDropEnabled);
+}
+
+// Dropped on a section: at the row shown, or its end; on an entry: right after it.
+bool ColorTableModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                   const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent) || !m_mover)
+        return false;
+    QList<int> positions;
+    QDataStream stream(data->data(nodesMimeType));
+    stream >> positions;
+    const int target = int(parent.internalId());
+    if (table().entryNumberAt(target) >= 0)
+        return m_mover(positions, table().parentAt(target), table().node(target).row + 1);
+    return m_mover(positions, target, row < 0 ? -1 : rowInSection(target, row));
+}
+
+int ColorTableModel::rowInSection(int section, int shownRow) const
+{
+    if (!m_filtered)
+        return shownRow;
+    const int shown = siblingCount(section);
+    if (shownRow < shown)
+        return table().node(siblingAt(section, shownRow)).row;
+    return shown > 0 ? table().node(siblingAt(section, shown - 1)).row + 1 : -1;
+}
+
+void ColorTableModel::setFilter(const QString &text)
+{
+    beginResetModel();
+    m_filterText = text;
+    if (EntryFilter(text).isEmpty())
+        m_filtered.reset();
+    else
+        refilter();
+    endResetModel();
+}
+
+void ColorTableModel::endRefiltering()
+{
+    refilter();
+    endResetModel();
+}
+
+void ColorTableModel::refilter()
+{
+    const EntryFilter filter(m_filterText);
+    auto filtered = std::make_unique<Filtered>();
+    const ColorTable::Siblings roots = table().roots();
+    for (qsizetype row = 0; row < roots.size(); ++row) {
+        const int root = roots[row];
+        if (const int n = table().entryNumberAt(root); n >= 0) {
+            if (filter.matches(table(), root, n))
+                filtered->show(filtered->roots, root);
+            continue;
+        }
+        std::vector<int> found;
+        const ColorTable::Siblings entries = table().children(root);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (filter.matches(table(), entries[i], table().entryNumberAt(entries[i])))
+                filtered->show(found, entries[i]);
+        if (!found.empty()) {
+            filtered->show(filtered->roots, root);
+            filtered->children.emplace(root, std::move(found));
+        }
+    }
+    m_filtered = std::move(filtered);
+}
+
+int ColorTableModel::position(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this ? int(index.internalId()) : -1;
+}
+
 int ColorTableModel::entryNumber(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this)
-        return -1;
-    return table().entryNumberAt(int(index.internalId()));
+    const int node = position(index);
+    return node < 0 ? -1 : table().entryNumberAt(node);
 }
 
 QModelIndex ColorTableModel::indexOfEntry(int entryNumber) const
@@ -99,7 +320,9 @@ void ColorTableModel::entryChanged(int entryNumber, const QList<int> &roles)
 
 QModelIndex ColorTableModel::indexOfNode(int position) const
 {
-    if (position < 0)
+    if (position < 0 || !table().isPlaced(position))
         return {};
-    return createIndex(table().node(position).row, 0, quintptr(position));
+    if (m_filtered && !m_filtered->rows.count(position))
+        return {};
+    return createIndex(rowOf(position), 0, quintptr(position));
 }

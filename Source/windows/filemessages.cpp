@@ -105,6 +105,11 @@ void FileMessages::saveFailed(const QString &path, const QString &reason)
          QStringLiteral("Impossible d'enregistrer le fichier « %1 » :\r\n%2").arg(path, reason));
 }
 
+void FileMessages::nameRefused(const QString &problem)
+{
+    show(CommonDialog::MessageKind::Warning, QStringLiteral("Ce nom ne peut pas être donné :\r\n%1").arg(problem));
+}
+
 CommonDialog::SaveChoice FileMessages::askSaveChanges(const QString &path)
 {
     const QString name = path.isEmpty() ? QStringLiteral("sans titre") : path;

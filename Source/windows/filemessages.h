@@ -35,6 +35,9 @@ public:
     bool mayMarkHeaderLines(QStringList lines);
     void saveFailed(const QString &path, const QString &reason);
 
+    // A name typed in the tree that it cannot take, and why.
+    void nameRefused(const QString &problem);
+
     // Before unsaved changes of the document at path (none yet: empty) would be dropped.
     CommonDialog::SaveChoice askSaveChanges(const QString &path);
 

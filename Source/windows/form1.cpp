@@ -12,17 +12,21 @@
 #include "pictures.h"
 #include "placement.h"
 #include "statuspanels.h"
+#include "treecommands.h"
 #include "treeframe.h"
 #include "waitcursor.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace {
 
 const QString iniFilter = QStringLiteral("Ini Configuration (*.ini)");
 const QString filePrefix = QStringLiteral("Fichier: ");
+// How long a note stays in the status bar.
+constexpr int noteMilliseconds = 5000;
 // After the path of a file that a save would only lay out in this program's way.
 const QString layoutRedoneNote = QStringLiteral(" (mise en page refaite à l'enregistrement)");
 
@@ -62,8 +66,8 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     connect(m_document, &ColorDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ColorDocument::pathChanged, this, &Form1::pathChanged);
 
-    buildMenus();
     buildClientArea();
+    buildMenus();
     m_fileStatus = addStatusPanels(statusBar());
     fitOuterSize(this, outerWidth, outerHeight);
     setTabOrderByLayout();
@@ -99,11 +103,13 @@ void Form1::buildFileMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Fichier"));
     file->setObjectName(QStringLiteral("file"));
+    QAction *newFile = addItem(file, "new", QStringLiteral("&Nouveau"));
     QAction *open = addItem(file, "open", QStringLiteral("&Ouvrir"));
     m_save = addItem(file, "save", QStringLiteral("&Enregistrer"));
     m_saveas = addItem(file, "saveas", QStringLiteral("E&nregistrer sous.."));
     file->addSeparator()->setObjectName(QStringLiteral("f"));
     QAction *quit = addItem(file, "quit", QStringLiteral("&Quitter"));
+    connect(newFile, &QAction::triggered, this, &Form1::newCommand);
     connect(open, &QAction::triggered, this, &Form1::openCommand);
     connect(m_save, &QAction::triggered, this, &Form1::saveCommand);
     connect(m_saveas, &QAction::triggered, this, &Form1::saveasCommand);
@@ -121,6 +127,8 @@ void Form1::buildEditMenu()
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
     edit->addActions({undo, redo});
+    edit->addSeparator();
+    edit->addActions(m_treeCommands->menuActions());
 }
 
 void Form1::buildClientArea()
@@ -144,6 +152,10 @@ void Form1::buildTreeFrame(QWidget *client)
     // The entry comes into sight, selected, with what came back.
     connect(m_document, &ColorDocument::entryRestored, m_tree, &TreeFrame::selectEntry);
     connect(m_document, &ColorDocument::replaced, this, &Form1::showCurrentEntry);
+    connect(m_tree, &TreeFrame::nameRefused, this, [this](const QString &problem) { m_messages.nameRefused(problem); });
+    m_treeCommands = new TreeCommands(*m_document, *m_tree, [this](const QString &note) {
+        statusBar()->showMessage(note, noteMilliseconds);
+    }, this);
 }
 
 void Form1::buildCommentFrame(QWidget *client)
@@ -163,6 +175,9 @@ void Form1::buildColorFrame(QWidget *client)
                 {[this](const QString &path) { openDropped(path); },
                  [this](const QImage &picture) { m_colorFrame->setSamplePicture(picture); }});
     connect(m_colorFrame, &ColorFrame::valuesEdited, m_document, &ColorDocument::storeValues);
+    // A colour pasted onto entries, or its undoing, shows in the fields when it reached the current entry.
+    connect(m_document, &ColorDocument::currentValuesReplaced, this,
+            [this] { m_colorFrame->showEntry(m_document->table(), m_document->currentEntry()); });
     m_colorFrame->setStorableCheck(
         [this](ValueList list, QStringView text) { return m_document->isStorableValue(list, text); });
 }
@@ -220,6 +235,24 @@ void Form1::openDropped(const QString &path)
         Qt::QueuedConnection);
 }
 
+// A new file holding only the default header is stored where the user chooses, then opened.
+void Form1::newCommand()
+{
+    if (!maybeSave())
+        return;
+    const QString path = chooseSavePath({});
+    if (path.isEmpty() || !m_messages.maySaveOver(path, nullptr))
+        return;
+    ColorTable empty;
+    empty.path = path;
+    const auto result = writeColorFile(empty);
+    if (!result.ok) {
+        m_messages.saveFailed(path, result.error);
+        return;
+    }
+    openFile(path);
+}
+
 void Form1::openCommand()
 {
     if (!maybeSave())
@@ -262,14 +295,21 @@ bool Form1::saveCommand()
 
 bool Form1::saveasCommand()
 {
-    const QString chosen = m_dialogs.saveFile(this, iniFilter, m_document->path());
+    const QString path = chooseSavePath(m_document->path());
+    return !path.isEmpty() && writeTable(path);
+}
+
+// The file the save dialog chose, with ".ini" when typed without a suffix; empty when cancelled.
+QString Form1::chooseSavePath(const QString &presetName)
+{
+    const QString chosen = m_dialogs.saveFile(this, iniFilter, presetName);
     if (chosen.isEmpty())
-        return false;
+        return {};
     // The dialog asked about the name it was given; one that the suffix changed is asked about here.
     const QString path = withIniSuffix(chosen);
     if (path != chosen && QFileInfo::exists(path) && !m_messages.mayReplaceExisting(path))
-        return false;
-    return writeTable(path);
+        return {};
+    return path;
 }
 
 // Writes the document to path; on failure the file and the document stay as they were.

@@ -11,6 +11,7 @@ class ColorFrame;
 class ElidedPanel;
 class Form7;
 class HeaderFrame;
+class TreeCommands;
 class TreeFrame;
 class QAction;
 
@@ -53,9 +54,11 @@ private:
     void setTabOrderByLayout();
 
     // File commands.
+    void newCommand();
     void openCommand();
     bool saveCommand();
     bool saveasCommand();
+    QString chooseSavePath(const QString &presetName);
     bool writeTable(const QString &path);
     bool headerReadsBack();
     void showCurrentEntry();
@@ -80,6 +83,7 @@ private:
     // The frames, from top left to bottom; the palettes' Frame4 (Picture2,
     // Picture3) is wired once and needs no member.
     TreeFrame *m_tree = nullptr;          // Frame1: TreeView1, the sections and entries
+    TreeCommands *m_treeCommands = nullptr;  // the Édition menu's commands on the tree
     HeaderFrame *m_header = nullptr;      // Frame3: Text5, the comment header
     ColorFrame *m_colorFrame = nullptr;   // Frame2: Picture1 under the preview tra; Label1-Label4,
                                           // Text1-Text4 and Slider1-Slider4 for red, green, blue, alpha

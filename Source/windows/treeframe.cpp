@@ -6,17 +6,26 @@
 #include "placement.h"
 #include "swatchdelegate.h"
 
-#include <QClipboard>
+#include <QAction>
 #include <QColor>
-#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
 // Files up to this many nodes open with their sections expanded; larger ones
-// open folded, since expanding lays out a row for every entry up front.
+// open folded, since expanding lays out a row for every entry up front. A
+// filter expands what it finds up to the same number.
 constexpr int expandedNodeLimit = 10000;
+
+// The tree fills the frame; the filter field, when shown, takes its top.
+const QRect treePlace = twips(135, 270, 3210, 3975);
+const QRect filterPlace = twips(135, 270, 3210, 315);
+const QRect treeBelowFilterPlace = twips(135, 630, 3210, 3615);
 
 }  // namespace
 
@@ -26,23 +35,72 @@ TreeFrame::TreeFrame(const ColorDocument &document, QWidget *parent)
     , m_model(new ColorTableModel(document, this))
 {
     setObjectName(QStringLiteral("Frame1"));
-    m_treeView = place(new QTreeView(this), "TreeView1", twips(135, 270, 3210, 3975));
+    m_treeView = place(new QTreeView(this), "TreeView1", treePlace);
     m_treeView->setAccessibleName(QStringLiteral("Catégories et entrées"));
     m_treeView->setHeaderHidden(true);
     m_treeView->setUniformRowHeights(true);
     m_treeView->setModel(m_model);
     m_treeView->setItemDelegate(new SwatchDelegate(m_treeView));
+    m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_treeView->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_treeView->setDragDropMode(QAbstractItemView::InternalMove);
+    m_treeView->setDefaultDropAction(Qt::MoveAction);
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView, &QWidget::customContextMenuRequested, this, &TreeFrame::showEntryMenu);
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &TreeFrame::nodeChosen);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::nodeChosen);
-    connect(&document, &ColorDocument::replaced, this, &TreeFrame::documentReplaced);
+    connect(&document, &ColorDocument::replaced, this, &TreeFrame::expandIfSmall);
+    connect(m_model, &ColorTableModel::renameRefused, this,
+            [this](const QModelIndex &index, const QString &typed, const QString &problem) {
+                // After the editor that held the name has closed.
+                QTimer::singleShot(0, this, [this, position = m_model->position(index), typed, problem] {
+                    emit nameRefused(problem);
+                    editName(position, typed);
+                });
+            });
+    addFilterField();
 }
 
-void TreeFrame::documentReplaced()
+void TreeFrame::addFilterField()
 {
-    if (m_document.table().nodeCount() <= expandedNodeLimit)
+    m_filter = place(new QLineEdit(this), "Filtre", filterPlace);
+    m_filter->setAccessibleName(QStringLiteral("Rechercher une entrée"));
+    m_filter->setPlaceholderText(QStringLiteral("Nom ou #RRGGBB"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->hide();
+    auto *escape = new QAction(m_filter);
+    escape->setShortcut(Qt::Key_Escape);
+    escape->setShortcutContext(Qt::WidgetShortcut);
+    m_filter->addAction(escape);
+    connect(escape, &QAction::triggered, this, &TreeFrame::hideFilter);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_model->setFilter(text);
+        expandIfSmall();
+    });
+}
+
+void TreeFrame::showFilter()
+{
+    m_treeView->setGeometry(treeBelowFilterPlace);
+    m_filter->show();
+    m_filter->setFocus();
+    m_filter->selectAll();
+}
+
+void TreeFrame::hideFilter()
+{
+    m_filter->clear();
+    m_filter->hide();
+    m_treeView->setGeometry(treePlace);
+    m_treeView->setFocus();
+    if (const QModelIndex current = m_treeView->currentIndex(); current.isValid())
+        m_treeView->scrollTo(current);
+}
+
+void TreeFrame::expandIfSmall()
+{
+    if (m_document.table().nodeCount() <= expandedNodeLimit || m_model->isFiltered())
         m_treeView->expandAll();
 }
 
@@ -54,6 +112,59 @@ void TreeFrame::selectEntry(int entryNumber)
     nodeChosen(entry);
 }
 
+void TreeFrame::selectNodes(const QList<int> &positions)
+{
+    QItemSelectionModel *selection = m_treeView->selectionModel();
+    selection->clearSelection();
+    for (int position : positions)
+        selection->select(m_model->indexOfNode(position), QItemSelectionModel::Select);
+    if (positions.isEmpty())
+        return;
+    const QModelIndex first = m_model->indexOfNode(positions.first());
+    selection->setCurrentIndex(first, QItemSelectionModel::Select);
+    m_treeView->scrollTo(first);
+    nodeChosen(first);
+}
+
+QList<int> TreeFrame::selectedNodes() const
+{
+    QModelIndexList indexes = m_treeView->selectionModel()->selectedIndexes();
+    std::sort(indexes.begin(), indexes.end(), [this](const QModelIndex &a, const QModelIndex &b) {
+        return m_treeView->visualRect(a).top() < m_treeView->visualRect(b).top();
+    });
+    QList<int> positions;
+    for (const QModelIndex &index : indexes)
+        positions << m_model->position(index);
+    return positions;
+}
+
+int TreeFrame::currentNode() const
+{
+    return m_model->position(m_treeView->currentIndex());
+}
+
+void TreeFrame::editName(int position, const QString &text)
+{
+    const QModelIndex node = m_model->indexOfNode(position);
+    if (!node.isValid())
+        return;
+    m_treeView->scrollTo(node);
+    m_treeView->setCurrentIndex(node);
+    m_treeView->edit(node);
+    if (auto *editor = m_treeView->viewport()->findChild<QLineEdit *>(); editor && !text.isNull())
+        editor->setText(text);
+}
+
+void TreeFrame::setEntryActions(QAction *copyColor, const QList<QAction *> &others)
+{
+    m_copyColor = copyColor;
+    m_entryActions = others;
+    for (QAction *action : QList<QAction *>{copyColor} + others) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_treeView->addAction(action);
+    }
+}
+
 // Sections are only for finding entries: choosing one changes nothing.
 void TreeFrame::nodeChosen(const QModelIndex &index)
 {
@@ -61,16 +172,23 @@ void TreeFrame::nodeChosen(const QModelIndex &index)
         emit entrySelected(n);
 }
 
+// The menu acts on the node under the pointer, which a right click on a node
+// outside the selection selects.
 void TreeFrame::showEntryMenu(const QPoint &position)
 {
-    const QModelIndex entry = m_treeView->indexAt(position);
-    if (m_model->entryNumber(entry) < 0)
-        return;
-    const QColor swatch = entry.data(Qt::DecorationRole).value<QColor>();
-    const QString hex = ColorValues::hexText(ColorValues::packColor(swatch.red(), swatch.green(), swatch.blue()));
+    const QModelIndex node = m_treeView->indexAt(position);
+    if (node.isValid() && !m_treeView->selectionModel()->isSelected(node))
+        selectNodes({m_model->position(node)});
     QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
-    copy->setObjectName(QStringLiteral("copyHex"));
-    connect(copy, &QAction::triggered, this, [hex] { QGuiApplication::clipboard()->setText(hex); });
+    if (m_model->entryNumber(node) >= 0 && m_copyColor) {
+        const QColor swatch = node.data(Qt::DecorationRole).value<QColor>();
+        const QString hex =
+            ColorValues::hexText(ColorValues::packColor(swatch.red(), swatch.green(), swatch.blue()));
+        QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
+        copy->setObjectName(QStringLiteral("copyHex"));
+        connect(copy, &QAction::triggered, m_copyColor, &QAction::trigger);
+        menu.addSeparator();
+    }
+    menu.addActions(m_entryActions);
     menu.exec(m_treeView->viewport()->mapToGlobal(position));
 }

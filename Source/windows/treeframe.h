@@ -4,11 +4,14 @@
 
 class ColorDocument;
 class ColorTableModel;
+class QAction;
+class QLineEdit;
 class QTreeView;
 
-// The frame "Categorie && Sous categorie:": the colour table's sections and
-// entries in TreeView1, each entry with a swatch of its colour. An entry's
-// menu copies its colour as "#RRGGBB" for other programs.
+// The frame "Categorie && Sous categorie:": the document's sections and
+// entries in TreeView1, each entry with a swatch of its colour, and above it,
+// on demand, a field that filters them. The tree edits names in place, takes
+// entries dragged onto a section, and offers the entry menu's commands.
 class TreeFrame : public QGroupBox
 {
     Q_OBJECT
@@ -17,20 +20,41 @@ public:
     // The document must outlive the frame.
     TreeFrame(const ColorDocument &document, QWidget *parent = nullptr);
 
+    ColorTableModel *model() const { return m_model; }
+
     // Makes entry n the selected one, in sight, and tells entrySelected even
     // when it was selected already, so that its values show again.
     void selectEntry(int entryNumber);
+    // Selects these nodes, in sight, the first one current, as a click would.
+    void selectNodes(const QList<int> &positions);
+    // The nodes selected, in the tree's order, and the current one (-1: none).
+    QList<int> selectedNodes() const;
+    int currentNode() const;
+    // Opens the node's name for editing in the tree, holding text when given.
+    void editName(int position, const QString &text = {});
+    // Shows the filter field above the tree, with the focus in it.
+    void showFilter();
+    // The entry menu's commands, whose keys act while the focus is in the
+    // tree: the colour's copy, shown with the colour, then the others.
+    void setEntryActions(QAction *copyColor, const QList<QAction *> &others);
 
 signals:
     // The user clicked an entry, or moved the selection onto one.
     void entrySelected(int entryNumber);
+    // A name typed in the tree was refused, and why; its editor opens again with it.
+    void nameRefused(const QString &problem);
 
 private:
-    void documentReplaced();
+    void addFilterField();
+    void hideFilter();
+    void expandIfSmall();
     void nodeChosen(const QModelIndex &index);
     void showEntryMenu(const QPoint &position);
 
     const ColorDocument &m_document;
     ColorTableModel *m_model = nullptr;
     QTreeView *m_treeView = nullptr;
+    QLineEdit *m_filter = nullptr;
+    QAction *m_copyColor = nullptr;
+    QList<QAction *> m_entryActions;
 };

@@ -65,3 +65,47 @@ bool HeaderCommand::mergeWith(const QUndoCommand *other)
     m_after = static_cast<const HeaderCommand *>(other)->m_after;
     return true;
 }
+
+StructureCommand::StructureCommand(EditableDocument &document, const QString &text, std::function<void()> edit)
+    : QUndoCommand(text)
+    , m_document(document)
+    , m_edit(std::move(edit))
+{
+}
+
+void StructureCommand::redo()
+{
+    if (!m_done) {
+        m_document.recordTreeSteps(&m_steps);
+        m_edit();
+        m_document.recordTreeSteps(nullptr);
+        m_done = true;
+        setObsolete(m_steps.isEmpty());
+        return;
+    }
+    for (const TreeStep &step : m_steps)
+        m_document.applyTreeStep(step, true);
+    m_document.showNodes(nodesLeft(true));
+}
+
+void StructureCommand::undo()
+{
+    for (auto step = m_steps.crbegin(); step != m_steps.crend(); ++step)
+        m_document.applyTreeStep(*step, false);
+    m_document.showNodes(nodesLeft(false));
+}
+
+QList<int> StructureCommand::nodesLeft(bool forwards) const
+{
+    QList<int> shown;
+    const auto note = [&shown, forwards](const TreeStep &step) {
+        shown.removeAll(step.position);
+        if (step.kind != (forwards ? TreeStep::Kind::Unplace : TreeStep::Kind::Place))
+            shown.append(step.position);
+    };
+    if (forwards)
+        std::for_each(m_steps.cbegin(), m_steps.cend(), note);
+    else
+        std::for_each(m_steps.crbegin(), m_steps.crend(), note);
+    return shown;
+}

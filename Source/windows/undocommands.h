@@ -3,9 +3,26 @@
 // The undo history's steps: each edit of the document as a command that can be
 // undone and done again.
 
+#include "colortable.h"
 #include "valueedit.h"
 
 #include <QUndoCommand>
+
+#include <functional>
+
+// One change to the tree, as a structural edit made it: a node put in place
+// or taken out (its place then recorded), renamed, or an entry given values.
+struct TreeStep
+{
+    enum class Kind { Place, Unplace, Rename, Values };
+    Kind kind = Kind::Place;
+    int position = -1;         // the node
+    ColorTable::Place place;   // Place and Unplace
+    QByteArray nameBefore;     // Rename
+    QByteArray nameAfter;
+    QList<ValueEdit> valuesBefore;  // Values
+    QList<ValueEdit> valuesAfter;
+};
 
 // What the undo history changes the document through. "show" is false for the
 // first doing of an edit, which the user's controls show already; undoing and
@@ -15,6 +32,12 @@ class EditableDocument
 public:
     virtual void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) = 0;
     virtual void setHeader(const QString &header, bool show) = 0;
+    // Applies a step forwards, or its opposite.
+    virtual void applyTreeStep(const TreeStep &step, bool forwards) = 0;
+    // While a structural edit first runs, the document notes its steps in steps (null: no longer).
+    virtual void recordTreeSteps(QList<TreeStep> *steps) = 0;
+    // An undo or a redo brought these nodes back into sight.
+    virtual void showNodes(const QList<int> &positions) = 0;
 
 protected:
     ~EditableDocument() = default;
@@ -57,5 +80,26 @@ private:
     EditableDocument &m_document;
     QString m_before;
     QString m_after;
+    bool m_done = false;
+};
+
+// A structural edit: adding, duplicating, renaming, moving or deleting nodes,
+// or pasting a colour onto entries. It runs once as edit() makes it, its steps
+// noted; redoing and undoing replay them, forwards or backwards.
+class StructureCommand : public QUndoCommand
+{
+public:
+    StructureCommand(EditableDocument &document, const QString &text, std::function<void()> edit);
+
+    void undo() override;
+    void redo() override;
+
+private:
+    // The nodes the steps leave in the tree that they moved, renamed or gave values.
+    QList<int> nodesLeft(bool forwards) const;
+
+    EditableDocument &m_document;
+    std::function<void()> m_edit;
+    QList<TreeStep> m_steps;
     bool m_done = false;
 };

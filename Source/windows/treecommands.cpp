@@ -1,0 +1,198 @@
+#include "treecommands.h"
+
+#include "colordocument.h"
+#include "colortablemodel.h"
+#include "colorvalues.h"
+#include "treeframe.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDataStream>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QKeySequence>
+#include <QMimeData>
+
+namespace {
+
+// An entry's four value texts, as this program copies them.
+const QString valuesMimeType = QStringLiteral("application/x-kelvracolor-values");
+
+QList<ValueEdit> valuesFromClipboard()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (data && data->hasFormat(valuesMimeType)) {
+        QStringList texts;
+        QDataStream stream(data->data(valuesMimeType));
+        stream >> texts;
+        if (texts.size() == qsizetype(valueLists.size())) {
+            QList<ValueEdit> values;
+            for (size_t i = 0; i < valueLists.size(); ++i)
+                values.append({valueLists[i], texts[qsizetype(i)]});
+            return values;
+        }
+    }
+    const qint64 color = data ? ColorValues::hexColor(data->text()) : -1;
+    if (color < 0)
+        return {};
+    int red = 0, green = 0, blue = 0;
+    ColorValues::SplitColor(color, red, green, blue);
+    return {{ValueList::Rouge, ColorValues::valueText(red)},
+            {ValueList::Vert, ColorValues::valueText(green)},
+            {ValueList::Bleu, ColorValues::valueText(blue)}};
+}
+
+}  // namespace
+
+TreeCommands::TreeCommands(ColorDocument &document, TreeFrame &tree, Note note, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
+    , m_tree(tree)
+    , m_note(std::move(note))
+{
+    addAction("newEntry", QStringLiteral("Nouvelle &entrée"), Qt::Key_Insert, &TreeCommands::addEntry);
+    addAction("newSection", QStringLiteral("Nouvelle &section"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+              &TreeCommands::addSection);
+    addAction("rename", QStringLiteral("&Renommer"), Qt::Key_F2, &TreeCommands::rename);
+    addAction("duplicate", QStringLiteral("&Dupliquer"), QKeySequence(Qt::CTRL | Qt::Key_D), &TreeCommands::duplicate);
+    addAction("delete", QStringLiteral("&Supprimer"), Qt::Key_Delete, &TreeCommands::remove);
+    addAction("moveUp", QStringLiteral("Monter"), QKeySequence(Qt::ALT | Qt::Key_Up), &TreeCommands::moveUp);
+    addAction("moveDown", QStringLiteral("Descendre"), QKeySequence(Qt::ALT | Qt::Key_Down), &TreeCommands::moveDown);
+    addSeparator();
+    QAction *copy = addAction("copyColor", QStringLiteral("&Copier la couleur"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                              &TreeCommands::copyColor);
+    addAction("pasteColor", QStringLiteral("Co&ller la couleur"), QKeySequence(Qt::CTRL | Qt::Key_V),
+              &TreeCommands::pasteColor);
+    QList<QAction *> entryMenu = m_menuActions;
+    entryMenu.removeOne(copy);
+    m_tree.setEntryActions(copy, entryMenu);
+    addSeparator();
+    // The filter's key acts everywhere in the window.
+    addAction("find", QStringLiteral("Rec&hercher"), QKeySequence::Find, &TreeCommands::find);
+
+    auto *model = m_tree.model();
+    model->setRenamer([this](int position, const QString &typed) { return m_document.rename(position, typed); });
+    model->setMover([this](const QList<int> &positions, int section, int row) {
+        return m_document.moveEntries(positions, section, row);
+    });
+    connect(&m_document, &ColorDocument::nodesShown, &m_tree, &TreeFrame::selectNodes);
+}
+
+QAction *TreeCommands::addAction(const char *name, const QString &caption, const QKeySequence &key,
+                                 void (TreeCommands::*command)())
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, command);
+    m_menuActions << action;
+    return action;
+}
+
+void TreeCommands::addSeparator()
+{
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    m_menuActions << separator;
+}
+
+void TreeCommands::editNew(int position)
+{
+    if (position < 0)
+        return;
+    m_tree.selectNodes({position});
+    m_tree.editName(position);
+}
+
+void TreeCommands::addEntry()
+{
+    editNew(m_document.addEntry(m_tree.currentNode()));
+}
+
+void TreeCommands::addSection()
+{
+    editNew(m_document.addSection(m_tree.currentNode()));
+}
+
+void TreeCommands::rename()
+{
+    if (const int position = m_tree.currentNode(); position >= 0)
+        m_tree.editName(position);
+}
+
+void TreeCommands::duplicate()
+{
+    editNew(m_document.duplicateEntry(m_tree.currentNode()));
+}
+
+// The selection moves to the node that takes the first removed one's place.
+void TreeCommands::remove()
+{
+    const QList<int> removed = m_tree.selectedNodes();
+    if (removed.isEmpty())
+        return;
+    const ColorTable &table = m_document.table();
+    const int parent = table.parentAt(removed.first());
+    const int row = table.node(removed.first()).row;
+    if (!m_document.remove(removed))
+        return;
+    const ColorTable::Siblings siblings = table.siblingsUnder(parent);
+    if (!siblings.empty())
+        m_tree.selectNodes({siblings[std::min<qsizetype>(row, siblings.size() - 1)]});
+    else if (parent >= 0)
+        m_tree.selectNodes({parent});
+}
+
+void TreeCommands::moveUp()
+{
+    move(-1);
+}
+
+void TreeCommands::moveDown()
+{
+    move(1);
+}
+
+void TreeCommands::move(int step)
+{
+    const int position = m_tree.currentNode();
+    if (position >= 0 && m_document.moveEntry(position, step))
+        m_tree.selectNodes({position});
+}
+
+void TreeCommands::copyColor()
+{
+    const int position = m_tree.currentNode();
+    const int n = position >= 0 ? m_document.table().entryNumberAt(position) : -1;
+    if (n < 0)
+        return;
+    QStringList texts;
+    for (ValueList list : valueLists)
+        texts << m_document.table().value(list, n);
+    using ColorValues::component;
+    auto *data = new QMimeData;
+    data->setText(ColorValues::hexText(ColorValues::packColor(component(texts[0]), component(texts[1]),
+                                                              component(texts[2]))));
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream << texts;
+    data->setData(valuesMimeType, encoded);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TreeCommands::pasteColor()
+{
+    const QList<int> selected = m_tree.selectedNodes();
+    const QList<ValueEdit> values = valuesFromClipboard();
+    if (values.isEmpty()) {
+        m_note(QStringLiteral("Le presse-papiers ne contient pas de couleur (#RRGGBB)."));
+        return;
+    }
+    if (m_document.setValues(selected, values))
+        m_tree.selectNodes(selected);
+}
+
+void TreeCommands::find()
+{
+    m_tree.showFilter();
+}
