@@ -1,0 +1,317 @@
+// Structural edits of the colour document: each edit's file, its undoing back
+// to the file's own bytes, names that must come back from a save, and the
+// tree's filter; Qt's model tester watches the tree all along.
+
+#include "colordocument.h"
+#include "colorreader.h"
+#include "colortablemodel.h"
+#include "colorwriter.h"
+#include "readback.h"
+
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <functional>
+
+namespace {
+
+// In this program's layout, so that a save gives its bytes back.
+const QByteArray sample = "#h\r\n"
+                          "\r\n"
+                          "\r\n"
+                          "[A]\r\n"
+                          "a1=1, 2, 3, 4\r\n"
+                          "a2=5, 6, 7, 8\r\n"
+                          "\r\n"
+                          "[B]\r\n"
+                          "b1=9, 9, 9, 0\r\n"
+                          "\r\n"
+                          "[Vide]\r\n";
+
+using Edit = std::function<void(ColorDocument &)>;
+
+// The node named so, found by walking the tree: sections by their header.
+int nodeNamed(const ColorTable &table, QByteArrayView name)
+{
+    const ColorTable::Siblings roots = table.roots();
+    for (qsizetype row = 0; row < roots.size(); ++row) {
+        if (table.textBytes(roots[row]) == name)
+            return roots[row];
+        const ColorTable::Siblings entries = table.siblingsUnder(roots[row]);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (table.textBytes(entries[i]) == name)
+                return entries[i];
+    }
+    return -1;
+}
+
+// The tree as text: each section and its entries with their four values.
+QStringList treeOf(const ColorTable &table)
+{
+    QStringList lines;
+    const ColorTable::Siblings roots = table.roots();
+    for (qsizetype row = 0; row < roots.size(); ++row) {
+        lines << table.text(roots[row]);
+        const ColorTable::Siblings entries = table.siblingsUnder(roots[row]);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            QStringList values;
+            for (ValueList list : valueLists)
+                values << table.value(list, table.entryNumberAt(entries[i]));
+            lines << QStringLiteral("  %1=%2").arg(table.text(entries[i]), values.join(u','));
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ColorDocument> document;
+    std::unique_ptr<ColorTableModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+
+    int node(QByteArrayView name) const { return nodeNamed(document->table(), name); }
+    QByteArray saved() const { return colorFileBytes(document->table()); }
+
+private slots:
+    void init()
+    {
+        document = std::make_unique<ColorDocument>();
+        model = std::make_unique<ColorTableModel>(*document);
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ColorTable table;
+        readColorText(sample, table);
+        document->replace(std::move(table), {});
+    }
+
+    void cleanup()
+    {
+        tester.reset();
+        model.reset();
+        document.reset();
+    }
+
+    void editsSaveInTreeOrderAndUndoToTheFileBytes_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QByteArray>("body");  // the file after the header and its empty line
+
+        const auto rowOf = [](const char *name, Edit edit, const char *body) {
+            QTest::newRow(name) << edit << QByteArray(body);
+        };
+        rowOf("new entry after a1", [](ColorDocument &d) { d.addEntry(nodeNamed(d.table(), "a1")); },
+              "\r\n[A]\r\na1=1, 2, 3, 4\r\nNouvelle entr\xe9" "e=0, 0, 0, 255\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\n"
+              "b1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("new entry in an empty section", [](ColorDocument &d) { d.addEntry(nodeNamed(d.table(), "[Vide]")); },
+              "\r\n[A]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n"
+              "Nouvelle entr\xe9" "e=0, 0, 0, 255\r\n");
+        rowOf("new entry at the end of the last section, nothing selected", [](ColorDocument &d) { d.addEntry(-1); },
+              "\r\n[A]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n"
+              "Nouvelle entr\xe9" "e=0, 0, 0, 255\r\n");
+        rowOf("new section after A's entry", [](ColorDocument &d) { d.addSection(nodeNamed(d.table(), "a2")); },
+              "\r\n[A]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[Nouvelle section]\r\n\r\n[B]\r\n"
+              "b1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("duplicate a1", [](ColorDocument &d) { d.duplicateEntry(nodeNamed(d.table(), "a1")); },
+              "\r\n[A]\r\na1=1, 2, 3, 4\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n"
+              "[Vide]\r\n");
+        rowOf("rename a2 and B", [](ColorDocument &d) {
+            QCOMPARE(d.rename(nodeNamed(d.table(), "a2"), QStringLiteral("Fenêtre")), QString());
+            QCOMPARE(d.rename(nodeNamed(d.table(), "[B]"), QStringLiteral("Bé")), QString());
+        }, "\r\n[A]\r\na1=1, 2, 3, 4\r\nFen\xeatre=5, 6, 7, 8\r\n\r\n[B\xe9]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("delete a1 and b1", [](ColorDocument &d) {
+            QVERIFY(d.remove({nodeNamed(d.table(), "a1"), nodeNamed(d.table(), "b1")}));
+        }, "\r\n[A]\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\n\r\n[Vide]\r\n");
+        rowOf("delete section A with its entries", [](ColorDocument &d) {
+            QVERIFY(d.remove({nodeNamed(d.table(), "[A]"), nodeNamed(d.table(), "a1")}));
+        }, "\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("move a2 up", [](ColorDocument &d) { QVERIFY(d.moveEntry(nodeNamed(d.table(), "a2"), -1)); },
+              "\r\n[A]\r\na2=5, 6, 7, 8\r\na1=1, 2, 3, 4\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("move a1 down", [](ColorDocument &d) { QVERIFY(d.moveEntry(nodeNamed(d.table(), "a1"), 1)); },
+              "\r\n[A]\r\na2=5, 6, 7, 8\r\na1=1, 2, 3, 4\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("drag a1 and a2 into B before b1", [](ColorDocument &d) {
+            QVERIFY(d.moveEntries({nodeNamed(d.table(), "a1"), nodeNamed(d.table(), "a2")},
+                                  nodeNamed(d.table(), "[B]"), 0));
+        }, "\r\n[A]\r\n\r\n[B]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("drag b1 to the end of Vide", [](ColorDocument &d) {
+            QVERIFY(d.moveEntries({nodeNamed(d.table(), "b1")}, nodeNamed(d.table(), "[Vide]"), -1));
+        }, "\r\n[A]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\n\r\n[Vide]\r\nb1=9, 9, 9, 0\r\n");
+        rowOf("paste all four values onto a1 and b1", [](ColorDocument &d) {
+            QVERIFY(d.setValues({nodeNamed(d.table(), "a1"), nodeNamed(d.table(), "b1")},
+                                {{ValueList::Rouge, "7"}, {ValueList::Vert, "7"}, {ValueList::Bleu, "7"},
+                                 {ValueList::Alpha, "70"}}));
+        }, "\r\n[A]\r\na1=7, 7, 7, 70\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\nb1=7, 7, 7, 70\r\n\r\n[Vide]\r\n");
+        rowOf("add, rename, move and delete in a row", [](ColorDocument &d) {
+            const int added = d.addEntry(nodeNamed(d.table(), "b1"));
+            QCOMPARE(d.rename(added, QStringLiteral("neuf")), QString());
+            QVERIFY(d.moveEntries({added}, nodeNamed(d.table(), "[A]"), 1));
+            QVERIFY(d.remove({nodeNamed(d.table(), "a2")}));
+        }, "\r\n[A]\r\na1=1, 2, 3, 4\r\nneuf=0, 0, 0, 255\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+    }
+
+    // Every edit is one step or more of the history; undoing them all gives
+    // the file's bytes back, redoing them the edited file again, and the
+    // edited file reads back into the same tree.
+    void editsSaveInTreeOrderAndUndoToTheFileBytes()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QByteArray, body);
+        edit(*document);
+        QCOMPARE(saved(), "#h\r\n\r\n" + body);
+        QVERIFY(document->isModified());
+        const QStringList edited = treeOf(document->table());
+        ColorTable read;
+        readColorText(saved(), read);
+        QCOMPARE(treeOf(read), edited);
+
+        while (document->history()->canUndo())
+            document->history()->undo();
+        QCOMPARE(saved(), sample);
+        QVERIFY(!document->isModified());
+        while (document->history()->canRedo())
+            document->history()->redo();
+        QCOMPARE(saved(), "#h\r\n\r\n" + body);
+        QCOMPARE(treeOf(document->table()), edited);
+    }
+
+    // Entries after a repeated section header are written under it again, at
+    // their place, whatever is edited elsewhere.
+    void repeatedSectionsKeepTheirEntries()
+    {
+        ColorTable table;
+        readColorText("[A]\r\na1=1, 1, 1, 1\r\n[B]\r\nb1=2, 2, 2, 2\r\n[A]\r\na2=3, 3, 3, 3\r\n", table);
+        document->replace(std::move(table), {});
+        QVERIFY(document->addSection(node("[A]")) >= 0);
+        QCOMPARE(saved(), QByteArray("#################\r\n# Generer par Kelvra Color\r\n#################\r\n"
+                                     "\r\n\r\n[A]\r\na1=1, 1, 1, 1\r\n\r\n[Nouvelle section]\r\n\r\n[B]\r\n"
+                                     "b1=2, 2, 2, 2\r\n\r\n[A]\r\na2=3, 3, 3, 3\r\n")
+                          .replace("#################\r\n# Generer par Kelvra Color\r\n#################\r\n",
+                                   document->table().header.toLatin1()));
+        QVERIFY(document->moveEntry(node("a2"), -1));
+        ColorTable read;
+        readColorText(saved(), read);
+        QCOMPARE(treeOf(read), treeOf(document->table()));
+    }
+
+    void refusedEditsChangeNothing()
+    {
+        QCOMPARE(document->remove({}), false);
+        QCOMPARE(document->moveEntry(node("a1"), -1), false);
+        QCOMPARE(document->moveEntry(node("a2"), 1), false);
+        QCOMPARE(document->moveEntries({node("a1")}, node("a2"), 0), false);
+        QVERIFY(!document->rename(node("[B]"), QStringLiteral("A")).isEmpty());
+        QVERIFY(!document->rename(node("a1"), QString()).isEmpty());
+        QCOMPARE(document->rename(node("a1"), QStringLiteral("a1")), QString());
+        QCOMPARE(document->setValues({node("[A]")}, {{ValueList::Rouge, "1"}}), false);
+        QCOMPARE(document->history()->count(), 0);
+        QVERIFY(!document->isModified());
+        QCOMPARE(saved(), sample);
+    }
+
+    // A deleted current entry takes no more edits; undoing brings it back.
+    void deletingTheCurrentEntryStopsItsEdits()
+    {
+        document->setCurrentEntry(document->table().entryNumberAt(node("a2")));
+        QVERIFY(document->hasCurrentEntry());
+        QVERIFY(document->remove({node("[A]")}));
+        QVERIFY(!document->hasCurrentEntry());
+        document->history()->undo();
+        QVERIFY(document->hasCurrentEntry());
+    }
+
+    void namesComeBackOrAreRefused_data()
+    {
+        QTest::addColumn<bool>("section");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");  // the start of the reason; empty when accepted
+        QTest::newRow("plain") << false << "Texte" << "";
+        QTest::newRow("accents, blanks inside, comma") << false << QString::fromUtf8("Fenêtre active, bord") << "";
+        QTest::newRow("quote inside") << false << "un \"mot\"" << "";
+        QTest::newRow("section with accents") << true << QString::fromUtf8("Fenêtre") << "";
+        QTest::newRow("section with an equals sign") << true << "a=b" << "";
+        QTest::newRow("empty") << false << "" << "Le nom ne peut pas être vide";
+        QTest::newRow("blanks only") << true << "  " << "Le nom ne peut pas être vide";
+        QTest::newRow("line end") << false << "a\nb" << "Le nom ne peut contenir";
+        QTest::newRow("NUL") << false << QString("a") + QChar(0) << "Le nom ne peut contenir";
+        QTest::newRow("outside the code page") << false << QString::fromUtf8("中") << "Ces caractères";
+        QTest::newRow("equals sign in an entry") << false << "a=b" << "Un nom d'entrée ne peut pas contenir";
+        QTest::newRow("comment") << false << "#a" << "Un nom d'entrée ne peut pas commencer";
+        QTest::newRow("section start") << false << "[a" << "Un nom d'entrée ne peut pas commencer";
+        QTest::newRow("blanks at the ends, quoted by a save") << false << " a " << "";
+        QTest::newRow("quote first") << false << "\"a" << "Ce nom ne serait pas relu";
+    }
+
+    // Each accepted name goes through a real save and opening.
+    void namesComeBackOrAreRefused()
+    {
+        QFETCH(bool, section);
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        const int position = node(section ? "[B]" : "a1");
+        const QString refused = document->rename(position, name);
+        QVERIFY2(problem.isEmpty() ? refused.isEmpty() : refused.startsWith(problem), qPrintable(refused));
+        if (!refused.isEmpty()) {
+            QCOMPARE(saved(), sample);
+            return;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("noms.ini"));
+        QVERIFY(document->save(path, Unencodable::Refuse).ok);
+        const ReadResult read = readColorFile(path);
+        QVERIFY(read.ok);
+        QCOMPARE(treeOf(read.table), treeOf(document->table()));
+        QCOMPARE(document->editableName(position), name);
+    }
+
+    void filterShowsFoundEntriesWithTheirSections_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("nothing typed") << ""
+                                       << QStringList({"[A]", "a1", "a2", "[B]", "b1", "Fenêtre", "[Vide]"});
+        QTest::newRow("a name part") << "1" << QStringList({"[A]", "a1", "[B]", "b1"});
+        QTest::newRow("case and accents") << QString::fromUtf8("FENÉ") << QStringList({"[B]", "Fenêtre"});
+        QTest::newRow("hex colour") << "#090909" << QStringList({"[B]", "b1", "Fenêtre"});
+        QTest::newRow("hex colour, small letters") << "#010203" << QStringList({"[A]", "a1"});
+        QTest::newRow("none") << "zz" << QStringList();
+    }
+
+    void filterShowsFoundEntriesWithTheirSections()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        QVERIFY(document->addEntry(node("b1")) >= 0);
+        QCOMPARE(document->rename(node("Nouvelle entr\xe9" "e"), QString::fromUtf8("Fenêtre")), QString());
+        QVERIFY(document->setValues({node("Fen\xeatre")}, {{ValueList::Rouge, "9"}, {ValueList::Vert, "9"},
+                                                           {ValueList::Bleu, "9"}}));
+        model->setFilter(typed);
+        QCOMPARE(rowsShown(), shown);
+        // The tree follows edits while filtered.
+        document->history()->undo();
+        model->setFilter(QString());
+        QCOMPARE(rowsShown().first(), QStringLiteral("[A]"));
+    }
+
+private:
+    QStringList rowsShown() const
+    {
+        QStringList rows;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex root = model->index(row, 0);
+            rows << root.data().toString();
+            for (int child = 0; child < model->rowCount(root); ++child)
+                rows << model->index(child, 0, root).data().toString();
+        }
+        return rows;
+    }
+};
+
+QTEST_MAIN(TestDocument)
+#include "test_document.moc"
