@@ -1,0 +1,248 @@
+// The Édition menu's commands on the tree, driven by their keys as a user
+// would: adding, renaming, duplicating, deleting and moving entries and
+// sections, copying and pasting colours, the filter, and a new file.
+
+#include "form1fixture.h"
+
+#include "colortable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+
+class TestForm1Tree : public Form1Fixture
+{
+    Q_OBJECT
+
+    // The tree as shown: each root, then its entries indented.
+    QStringList rows() const
+    {
+        QStringList shown;
+        const QAbstractItemModel *model = tree()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex root = model->index(row, 0);
+            shown << root.data().toString();
+            for (int child = 0; child < model->rowCount(root); ++child)
+                shown << QStringLiteral("  ") + model->index(child, 0, root).data().toString();
+        }
+        return shown;
+    }
+    const QStringList original{QString::fromUtf8("[Fenêtre]"), "  Fond", "  Texte", "[Menu]", "  Barre", "  Survol"};
+
+    void pressInTree(const QKeySequence &keys)
+    {
+        tree()->setFocus();
+        QTest::keySequence(tree(), keys);
+    }
+    // The name editor open in the tree, if any.
+    QLineEdit *nameEditor() const { return tree()->viewport()->findChild<QLineEdit *>(); }
+
+private slots:
+    void init()
+    {
+        showNewWindow();
+        QApplication::setActiveWindow(form.get());
+        openThroughMenu(copyFixture(twoSections));
+        clickEntry(0);  // Fond
+    }
+    void cleanup() { closeWindow(); }
+
+    void keysEditTheTreeAndUndoRestoresIt_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QStringList>("edited");
+        QTest::addColumn<QStringList>("selected");  // after undoing: what came back, or what stayed
+        QTest::newRow("Insert: new entry after Fond")
+            << QKeySequence(Qt::Key_Insert)
+            << QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", QString::fromUtf8("  Nouvelle entrée"),
+                            "  Texte", "[Menu]", "  Barre", "  Survol"})
+            << QStringList();
+        QTest::newRow("new section after Fenêtre")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)
+            << QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", "  Texte", "[Nouvelle section]", "[Menu]",
+                            "  Barre", "  Survol"})
+            << QStringList();
+        QTest::newRow("duplicate Fond")
+            << QKeySequence(Qt::CTRL | Qt::Key_D)
+            << QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", "  Fond", "  Texte", "[Menu]", "  Barre",
+                            "  Survol"})
+            << QStringList();
+        QTest::newRow("delete Fond")
+            << QKeySequence(Qt::Key_Delete)
+            << QStringList({QString::fromUtf8("[Fenêtre]"), "  Texte", "[Menu]", "  Barre", "  Survol"})
+            << QStringList({"Fond"});
+        QTest::newRow("move Fond down")
+            << QKeySequence(Qt::ALT | Qt::Key_Down)
+            << QStringList({QString::fromUtf8("[Fenêtre]"), "  Texte", "  Fond", "[Menu]", "  Barre", "  Survol"})
+            << QStringList({"Fond"});
+    }
+
+    void keysEditTheTreeAndUndoRestoresIt()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QStringList, edited);
+        QFETCH(QStringList, selected);
+        pressInTree(keys);
+        if (QLineEdit *editor = nameEditor())
+            QTest::keyClick(editor, Qt::Key_Escape);  // the new name stays as given
+        QCOMPARE(rows(), edited);
+        QVERIFY(form->isWindowModified());
+
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QCOMPARE(rows(), original);
+        QVERIFY(!form->isWindowModified());
+        if (!selected.isEmpty()) {
+            QStringList names;
+            for (const QModelIndex &index : tree()->selectionModel()->selectedIndexes())
+                names << index.data().toString();
+            QCOMPARE(names, selected);
+        }
+        QTest::keySequence(form.get(), QKeySequence::Redo);
+        QCOMPARE(rows(), edited);
+    }
+
+    // A new entry's name opens for editing; what is typed names it and comes back from a save.
+    void newEntryIsNamedAsTyped()
+    {
+        pressInTree(Qt::Key_Insert);
+        QLineEdit *editor = nameEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Cadre"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor hands its text over once the key has been handled.
+        QTRY_COMPARE(rows().at(2), QStringLiteral("  Cadre"));
+        action("save")->trigger();
+        QVERIFY(readBytes(form->document().path()).contains("Fond=10, 20, 30, 40\r\nCadre=0, 0, 0, 255\r\n"));
+    }
+
+    // A refused name says why and leaves the editor open with the text typed.
+    void refusedNameKeepsItsEditorOpen()
+    {
+        pressInTree(Qt::Key_F2);
+        QLineEdit *editor = nameEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("a=b"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(dialogs.messages.size(), 1);
+        QTRY_VERIFY(nameEditor() && nameEditor()->text() == QStringLiteral("a=b"));
+        QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("ne peut pas contenir « = »")));
+        QCOMPARE(rows(), original);
+        QVERIFY(!form->isWindowModified());
+
+        nameEditor()->selectAll();
+        QTest::keyClicks(nameEditor(), QStringLiteral("Fond clair"));
+        QTest::keyClick(nameEditor(), Qt::Key_Return);
+        QTRY_COMPARE(rows().at(1), QStringLiteral("  Fond clair"));
+    }
+
+    void sectionNameTakenIsRefused()
+    {
+        tree()->setCurrentIndex(tree()->model()->index(1, 0));  // [Menu]
+        pressInTree(Qt::Key_F2);
+        QVERIFY(nameEditor());
+        QCOMPARE(nameEditor()->text(), QStringLiteral("Menu"));  // typed without its brackets
+        nameEditor()->setText(QString::fromUtf8("Fenêtre"));
+        QTest::keyClick(nameEditor(), Qt::Key_Return);
+        QTRY_COMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages.first().text.contains(QString::fromUtf8("Une section porte déjà le nom")));
+        QCOMPARE(rows(), original);
+    }
+
+    // Ctrl and Shift with a click select several entries; one Delete removes
+    // them all, one undo brings them all back, selected.
+    void extendedSelectionDeletesAndPastesTogether()
+    {
+        const auto ctrlClick = [this](int n) {
+            QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              tree()->visualRect(entryIndex(n)).center());
+        };
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_C));  // Fond: 10, 20, 30, 40
+        ctrlClick(2);  // Barre
+        ctrlClick(3);  // Survol
+        ctrlClick(0);  // Fond out again
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(valuesOf(2), QStringList({"10", "20", "30", "40"}));
+        QCOMPARE(valuesOf(3), QStringList({"10", "20", "30", "40"}));
+        QCOMPARE(valuesOf(0), QStringList({"10", "20", "30", "40"}));
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QCOMPARE(valuesOf(2), QStringList({"0", "0", "255", "0"}));
+        QCOMPARE(valuesOf(3), QStringList({"1", "2", "3", "200"}));
+
+        clickEntry(1);
+        ctrlClick(3);
+        pressInTree(Qt::Key_Delete);
+        QCOMPARE(rows(), QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", "[Menu]", "  Barre"}));
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QCOMPARE(rows(), original);
+        QCOMPARE(tree()->selectionModel()->selectedIndexes().size(), 2);
+    }
+
+    // A "#RRGGBB" text from another program sets red, green and blue; alpha stays.
+    // Text that is no colour changes nothing and says so.
+    void pastingTextColours()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("#FF8000"));
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(valuesOf(0), QStringList({"255", "128", "0", "40"}));
+        QCOMPARE(texts(), QStringList({"255", "128", "0", "40"}));  // the fields follow
+        QGuiApplication::clipboard()->setText(QStringLiteral("bleu"));
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(valuesOf(0), QStringList({"255", "128", "0", "40"}));
+        QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("pas de couleur")));
+    }
+
+    void copyGivesHexAndTheFourValues()
+    {
+        clickEntry(3);  // Survol: 1, 2, 3, 200
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#010203"));
+        clickEntry(1);
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(valuesOf(1), QStringList({"1", "2", "3", "200"}));
+    }
+
+    void filterFindsAndEscapeClearsIt()
+    {
+        QTest::keySequence(form.get(), QKeySequence::Find);
+        auto *field = child<QLineEdit>("Filtre");
+        QVERIFY(field->isVisible());
+        QVERIFY(field->hasFocus());
+        QVERIFY(tree()->geometry().top() > field->geometry().bottom());
+        QTest::keyClicks(field, QStringLiteral("SURV"));
+        QCOMPARE(rows(), QStringList({"[Menu]", "  Survol"}));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!field->isVisible());
+        QCOMPARE(rows(), original);
+    }
+
+    // "Nouveau" stores the default header at the chosen place, ".ini" added, and opens it.
+    void newFileIsStoredAndOpened()
+    {
+        const QString chosen = dir->filePath(QStringLiteral("neuf"));
+        dialogs.saveAnswers << chosen;
+        action("new")->trigger();
+        const QString path = chosen + QStringLiteral(".ini");
+        QCOMPARE(form->document().path(), path);
+        QCOMPARE(readBytes(path), (ColorTable::defaultHeader() + QStringLiteral("\r\n")).toLatin1());
+        QCOMPARE(rows(), QStringList());
+        QVERIFY(!form->isWindowModified());
+
+        tree()->setFocus();
+        pressInTree(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        pressInTree(Qt::Key_Insert);
+        QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        action("save")->trigger();
+        dialogs.openAnswers << path;
+        action("open")->trigger();
+        QCOMPARE(rows(), QStringList({"[Nouvelle section]", QString::fromUtf8("  Nouvelle entrée")}));
+    }
+};
+
+QTEST_MAIN(TestForm1Tree)
+#include "test_form1_tree.moc"
