@@ -16,8 +16,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -118,18 +122,32 @@ double timeQSettingsRead(const QString &iniPath, const QString &copyPath, int en
     return seconds;
 }
 
-double timeRawRead(const QString &path, int entries)
+// The limit of a read: the file's bytes into a buffer allocated and touched
+// before the timing, so that the figure holds no page faults of fresh memory
+// (which cost more than the read on some machines), and its lines counted.
+double timeRawRead(const QString &path, int entries, QByteArray &buffer)
 {
     QElapsedTimer timer;
     timer.start();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(file.errorString());
-    const qsizetype lines = file.readAll().count('\n');
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    const qsizetype lines = got < 0 ? 0 : QByteArrayView(buffer).first(got).count('\n');
     const double seconds = secondsSince(timer);
-    if (lines < entries)
+    if (got != buffer.size() || lines < entries)
         fail(QStringLiteral("%1 has only %2 lines").arg(path).arg(lines));
     return seconds;
+}
+
+// The minor page faults of this process so far: each is a page of memory touched
+// for the first time, or given back and touched again.
+qint64 minorFaults()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        fail(QStringLiteral("getrusage failed"));
+    return usage.ru_minflt;
 }
 
 struct SizeFigures
@@ -137,6 +155,8 @@ struct SizeFigures
     int entries = 0;
     qint64 fileBytes = 0;
     Spread read, write, rawWrite, qsettings, raw;
+    qint64 readFaults = 0;  // fewest page faults of a library read
+    qint64 rawFaults = 0;   // the same of a raw read
     bool hasQSettings = false;
 };
 
@@ -163,11 +183,18 @@ void measureTurns(SizeFigures &figures, const QTemporaryDir &dir, const QString 
     ReadResult read = readColorFile(path);
     if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
+    QByteArray rawBuffer(bytes.size(), '\0');
     std::vector<double> raw, reads, writes, rawWrites;
+    figures.readFaults = figures.rawFaults = std::numeric_limits<qint64>::max();
     for (int run = 0; run < runsFor(entries); ++run) {
-        for (int i = 0; i < RawReadsPerRun; ++i)
-            raw.push_back(timeRawRead(path, entries));
+        for (int i = 0; i < RawReadsPerRun; ++i) {
+            const qint64 faultsBefore = minorFaults();
+            raw.push_back(timeRawRead(path, entries, rawBuffer));
+            figures.rawFaults = std::min(figures.rawFaults, minorFaults() - faultsBefore);
+        }
+        const qint64 faultsBefore = minorFaults();
         reads.push_back(timeLibraryRead(path, entries));
+        figures.readFaults = std::min(figures.readFaults, minorFaults() - faultsBefore);
         const QString written = dir.filePath(QStringLiteral("written-%1.ini").arg(run));
         writes.push_back(timeLibraryWrite(read.table, written, bytes));
         rawWrites.push_back(timeRawWrite(written, bytes));
@@ -292,14 +319,15 @@ QByteArray spreadText(const Spread &spread)
 
 void printTable(const std::vector<SizeFigures> &rows)
 {
-    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s\n", "entries", "file MB", "read ms", "write ms",
-                "rawwrite ms", "qsettings ms", "raw ms", "read ns", "write ns");
+    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s %11s %10s\n", "entries", "file MB", "read ms", "write ms",
+                "rawwrite ms", "qsettings ms", "raw ms", "read ns", "write ns", "read faults", "raw faults");
     for (const SizeFigures &row : rows) {
         const QByteArray qsettings = row.hasQSettings ? spreadText(row.qsettings) : QByteArray("-");
-        std::printf("%9d %8.1f %17s %17s %17s %19s %15s %9.1f %9.1f\n", row.entries, double(row.fileBytes) / 1e6,
-                    spreadText(row.read).constData(), spreadText(row.write).constData(),
+        std::printf("%9d %8.1f %17s %17s %17s %19s %15s %9.1f %9.1f %11lld %10lld\n", row.entries,
+                    double(row.fileBytes) / 1e6, spreadText(row.read).constData(), spreadText(row.write).constData(),
                     spreadText(row.rawWrite).constData(), qsettings.constData(), spreadText(row.raw).constData(),
-                    nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries));
+                    nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries),
+                    static_cast<long long>(row.readFaults), static_cast<long long>(row.rawFaults));
     }
     QStringList runs, qsettingsRuns;
     for (const SizeFigures &row : rows) {
@@ -309,7 +337,9 @@ void printTable(const std::vector<SizeFigures> &rows)
     }
     std::printf("Times are best/median of %s runs from the smallest file up, taken in turns (the raw read %d times a "
                 "turn), and of %s runs for qsettings; ns are per entry, from the best. rawwrite saves the same bytes, "
-                "already built, through QSaveFile; the qsettings time includes a visit of every value.\n",
+                "already built, through QSaveFile; the qsettings time includes a visit of every value. The raw read reads into "
+                "a buffer touched beforehand; faults are the fewest minor page faults of one read, the table's own "
+                "memory for the library's read.\n",
                 qPrintable(runs.join(QLatin1String(", "))), RawReadsPerRun,
                 qPrintable(qsettingsRuns.join(QLatin1String(", "))));
 }
