@@ -16,8 +16,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -118,18 +122,32 @@ double timeQSettingsRead(const QString &iniPath, const QString &copyPath, int en
     return seconds;
 }
 
-double timeRawRead(const QString &path, int entries)
+// The limit of a read: the file's bytes into a buffer allocated and touched
+// before the timing, so that the figure holds no page faults of fresh memory
+// (which cost more than the read on some machines), and its lines counted.
+double timeRawRead(const QString &path, int entries, QByteArray &buffer)
 {
     QElapsedTimer timer;
     timer.start();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(file.errorString());
-    const qsizetype lines = file.readAll().count('\n');
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    const qsizetype lines = got < 0 ? 0 : QByteArrayView(buffer).first(got).count('\n');
     const double seconds = secondsSince(timer);
-    if (lines < entries)
+    if (got != buffer.size() || lines < entries)
         fail(QStringLiteral("%1 has only %2 lines").arg(path).arg(lines));
     return seconds;
+}
+
+// The minor page faults of this process so far: each is a page of memory touched
+// for the first time, or given back and touched again.
+qint64 minorFaults()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        fail(QStringLiteral("getrusage failed"));
+    return usage.ru_minflt;
 }
 
 struct SizeFigures
@@ -137,6 +155,7 @@ struct SizeFigures
     int entries = 0;
     qint64 fileBytes = 0;
     Spread read, write, rawWrite, qsettings, raw;
+    qint64 rawFaults = 0;  // the fewest page faults of a raw read: none, its buffer being touched beforehand
     bool hasQSettings = false;
 };
 
@@ -163,10 +182,15 @@ void measureTurns(SizeFigures &figures, const QTemporaryDir &dir, const QString 
     ReadResult read = readColorFile(path);
     if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
+    QByteArray rawBuffer(bytes.size(), '\0');
     std::vector<double> raw, reads, writes, rawWrites;
+    figures.rawFaults = std::numeric_limits<qint64>::max();
     for (int run = 0; run < runsFor(entries); ++run) {
-        for (int i = 0; i < RawReadsPerRun; ++i)
-            raw.push_back(timeRawRead(path, entries));
+        for (int i = 0; i < RawReadsPerRun; ++i) {
+            const qint64 faultsBefore = minorFaults();
+            raw.push_back(timeRawRead(path, entries, rawBuffer));
+            figures.rawFaults = std::min(figures.rawFaults, minorFaults() - faultsBefore);
+        }
         reads.push_back(timeLibraryRead(path, entries));
         const QString written = dir.filePath(QStringLiteral("written-%1.ini").arg(run));
         writes.push_back(timeLibraryWrite(read.table, written, bytes));
@@ -238,12 +262,15 @@ int reportPeakMemory(const QString &warmUpPath, const QString &path)
         fail(QStringLiteral("cannot read %1").arg(warmUpPath));
     const qint64 peakBefore = statusKilobytes("VmHWM:");
     const qint64 residentBefore = statusKilobytes("VmRSS:");
+    const qint64 faultsBefore = minorFaults();
     const ReadResult read = readColorFile(path);  // alive while the memory is measured
+    const qint64 faults = minorFaults() - faultsBefore;
     if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
     const qint64 peakAdded = (statusKilobytes("VmHWM:") - peakBefore) * 1024;
     const qint64 residentAdded = (statusKilobytes("VmRSS:") - residentBefore) * 1024;
-    std::printf("%lld %lld\n", static_cast<long long>(peakAdded), static_cast<long long>(residentAdded));
+    std::printf("%lld %lld %lld\n", static_cast<long long>(peakAdded), static_cast<long long>(residentAdded),
+                static_cast<long long>(faults));
     return 0;
 }
 
@@ -251,6 +278,7 @@ struct MemoryFigures
 {
     qint64 peakAdded = 0;
     qint64 residentAdded = 0;
+    qint64 faults = 0;  // minor page faults of the read: the cost of first touching the table's memory
 };
 
 // Measured in a child process of this program: in this one, the memory freed by
@@ -268,9 +296,9 @@ MemoryFigures measurePeakMemory(const QTemporaryDir &dir, int entries)
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         fail(QStringLiteral("the memory measurement failed"));
     const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
-    if (numbers.size() != 2)
+    if (numbers.size() != 3)
         fail(QStringLiteral("the memory measurement printed nothing usable"));
-    return {numbers[0].toLongLong(), numbers[1].toLongLong()};
+    return {numbers[0].toLongLong(), numbers[1].toLongLong(), numbers[2].toLongLong()};
 }
 
 double milliseconds(double seconds)
@@ -292,14 +320,15 @@ QByteArray spreadText(const Spread &spread)
 
 void printTable(const std::vector<SizeFigures> &rows)
 {
-    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s\n", "entries", "file MB", "read ms", "write ms",
-                "rawwrite ms", "qsettings ms", "raw ms", "read ns", "write ns");
+    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s %11s %10s\n", "entries", "file MB", "read ms", "write ms",
+                "rawwrite ms", "qsettings ms", "raw ms", "read ns", "write ns", "raw faults");
     for (const SizeFigures &row : rows) {
         const QByteArray qsettings = row.hasQSettings ? spreadText(row.qsettings) : QByteArray("-");
-        std::printf("%9d %8.1f %17s %17s %17s %19s %15s %9.1f %9.1f\n", row.entries, double(row.fileBytes) / 1e6,
-                    spreadText(row.read).constData(), spreadText(row.write).constData(),
+        std::printf("%9d %8.1f %17s %17s %17s %19s %15s %9.1f %9.1f %10lld\n", row.entries,
+                    double(row.fileBytes) / 1e6, spreadText(row.read).constData(), spreadText(row.write).constData(),
                     spreadText(row.rawWrite).constData(), qsettings.constData(), spreadText(row.raw).constData(),
-                    nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries));
+                    nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries),
+                    static_cast<long long>(row.rawFaults));
     }
     QStringList runs, qsettingsRuns;
     for (const SizeFigures &row : rows) {
@@ -309,7 +338,8 @@ void printTable(const std::vector<SizeFigures> &rows)
     }
     std::printf("Times are best/median of %s runs from the smallest file up, taken in turns (the raw read %d times a "
                 "turn), and of %s runs for qsettings; ns are per entry, from the best. rawwrite saves the same bytes, "
-                "already built, through QSaveFile; the qsettings time includes a visit of every value.\n",
+                "already built, through QSaveFile; the qsettings time includes a visit of every value. The raw read reads into "
+                "a buffer touched beforehand; raw faults are the fewest minor page faults of one raw read.\n",
                 qPrintable(runs.join(QLatin1String(", "))), RawReadsPerRun,
                 qPrintable(qsettingsRuns.join(QLatin1String(", "))));
 }
@@ -317,10 +347,12 @@ void printTable(const std::vector<SizeFigures> &rows)
 void printMemory(const SizeFigures &row, const MemoryFigures &memory)
 {
     std::printf("Reading %d entries (%.1f MB file) in a fresh process: peak memory +%.1f MB (%.0f bytes/entry), "
-                "still resident with the table: +%.1f MB (%.0f bytes/entry)\n",
+                "still resident with the table: +%.1f MB (%.0f bytes/entry); minor page faults of the read: %lld "
+                "(%.3f/entry)\n",
                 row.entries, double(row.fileBytes) / 1e6, double(memory.peakAdded) / 1e6,
                 double(memory.peakAdded) / row.entries, double(memory.residentAdded) / 1e6,
-                double(memory.residentAdded) / row.entries);
+                double(memory.residentAdded) / row.entries, static_cast<long long>(memory.faults),
+                double(memory.faults) / row.entries);
 }
 
 bool hasMemoryForHugeRow()

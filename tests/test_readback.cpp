@@ -226,6 +226,52 @@ private slots:
 
     // Header lines that would not come back as they are, and the header with
     // "#" in front of them, which does.
+    void fileReadInPiecesIsComparedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("as this program writes it") << QByteArray() << false;
+        QTest::newRow("one empty line more at the end") << QByteArray("\r\n") << true;
+        QTest::newRow("one byte less at the end") << QByteArray("-") << true;
+    }
+
+    // A file of several megabytes is read a piece at a time, one line running
+    // across pieces: its bytes and a save's are still compared whole, as they
+    // are for the same bytes read in one go.
+    void fileReadInPiecesIsComparedWhole()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, rewritten);
+        QByteArray source = "#h\r\n";
+        for (int s = 0; s < 20000; ++s) {
+            source += "[S" + QByteArray::number(s) + "]\r\n";
+            for (int e = 0; e < 5; ++e)
+                source += "e" + QByteArray::number(e) + "=1, 2, 3, 4\r\n";
+        }
+        source += "[Long]\r\n" + QByteArray(3 << 19, 'n') + "=5, 6, 7, 8\r\n";
+        ColorTable table;
+        readColorText(source, table);
+        QByteArray bytes = colorFileBytes(table);
+        QVERIFY(bytes.size() > 3 << 20);
+        if (tail == "-")
+            bytes.chop(1);
+        else
+            bytes += tail;
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("grand.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const ReadResult result = readColorFile(path);
+        QVERIFY(result.ok);
+        QCOMPARE(result.changes.rewritten, rewritten);
+        SaveChanges whole;
+        readColorText(bytes, table, whole);
+        QCOMPARE(whole.rewritten, rewritten);
+    }
+
     void headerRule_data()
     {
         QTest::addColumn<QString>("header");

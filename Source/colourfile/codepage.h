@@ -1,5 +1,8 @@
 #pragma once
 
+// The colour files' code page: turning their bytes into text and back, and
+// telling which characters it cannot hold.
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

@@ -16,10 +16,15 @@ quint32 sectionHash(QByteArrayView name)
     return quint32(hash ^ (hash >> 32));
 }
 
-// The section filter's bit for a hash, from its high bits (the index's slot comes from its low ones).
+constexpr size_t bitsPerFilterWord = 64;
+
+// The section filter's bit for a hash, from all its bits, as the index's slot
+// comes from its low ones: multiplying by 2^32 divided by the golden ratio
+// stirs them into the high bits, which pick the bit.
 size_t filterBit(quint32 hash, size_t bits)
 {
-    return size_t((quint64(quint32(hash * 0x9E3779B1u)) * bits) >> 32);
+    constexpr quint32 goldenRatioMultiplier = 0x9E3779B1u;
+    return size_t((quint64(quint32(hash * goldenRatioMultiplier)) * bits) >> 32);
 }
 
 }  // namespace
@@ -115,12 +120,11 @@ size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
 // A new section, whose name no other section has, waits to go into the index.
 void ColorTable::waitForIndex(quint32 hash, int position)
 {
-    constexpr size_t waitingAtMost = 16;
     if (2 * (m_sectionData.size() + m_indexedNames) > m_sectionIndex.size())
         growSectionIndex();
     addToFilter(hash);
     m_waitingSections.push_back({hash, position});
-    if (m_waitingSections.size() == waitingAtMost)
+    if (m_waitingSections.size() == sectionsWaitingAtMost)
         indexWaitingSections();
 }
 
@@ -139,8 +143,8 @@ void ColorTable::indexWaitingSections()
 void ColorTable::growSectionIndex()
 {
     const std::vector<SectionSlot> full =
-        std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max<size_t>(16, 2 * m_sectionIndex.size())));
-    m_sectionFilter.assign(m_sectionIndex.size() * 4 / 64, 0);
+        std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max(smallestSectionIndex, 2 * m_sectionIndex.size())));
+    m_sectionFilter.assign(m_sectionIndex.size() * filterBitsPerSlot / bitsPerFilterWord, 0);
     for (const SectionSlot &slot : full) {
         if (slot.position < 0)
             continue;
@@ -155,14 +159,14 @@ bool ColorTable::filterMayHold(quint32 hash) const
 {
     if (m_sectionFilter.empty())
         return false;
-    const size_t bit = filterBit(hash, m_sectionFilter.size() * 64);
-    return (m_sectionFilter[bit / 64] >> (bit % 64)) & 1;
+    const size_t bit = filterBit(hash, m_sectionFilter.size() * bitsPerFilterWord);
+    return (m_sectionFilter[bit / bitsPerFilterWord] >> (bit % bitsPerFilterWord)) & 1;
 }
 
 void ColorTable::addToFilter(quint32 hash)
 {
-    const size_t bit = filterBit(hash, m_sectionFilter.size() * 64);
-    m_sectionFilter[bit / 64] |= quint64(1) << (bit % 64);
+    const size_t bit = filterBit(hash, m_sectionFilter.size() * bitsPerFilterWord);
+    m_sectionFilter[bit / bitsPerFilterWord] |= quint64(1) << (bit % bitsPerFilterWord);
 }
 
 ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumber, QByteArrayView name)

@@ -1,5 +1,8 @@
 #pragma once
 
+// What value texts mean as numbers: components from 0 to 255, colour numbers
+// and the rules that turn any text into them.
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>

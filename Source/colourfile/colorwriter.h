@@ -1,5 +1,8 @@
 #pragma once
 
+// Writing a table as a colour file: its bytes, whole or in pieces, stored at
+// the table's path; and which values a save gives back as they are.
+
 #include "colortable.h"
 #include "diskfile.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The colour file's fields: splitting bytes into them (FieldReader), and the
+// rules for writing a text as one that reads back the same (FieldRules).
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
