@@ -278,7 +278,7 @@ private slots:
 
         QCOMPARE(unencodableCharacters(table), unencodable);
         QVERIFY(colorFileBytes(table).contains(written));
-        const WriteResult refused = writeColorFile(table, Unencodable::Refuse);
+        const DiskFile::StoreResult refused = writeColorFile(table, Unencodable::Refuse);
         QCOMPARE(refused.ok, unencodable.isEmpty());
         QCOMPARE(QFileInfo::exists(table.path), refused.ok);
         QVERIFY(refused.ok || refused.error.contains(unencodable));
@@ -425,7 +425,7 @@ private slots:
         ColorTable table;
         table.header = header;
         table.path = dir.filePath(name);
-        const WriteResult result = writeColorFile(table);
+        const DiskFile::StoreResult result = writeColorFile(table);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(old.open(QIODevice::ReadOnly));

@@ -100,7 +100,7 @@ QString saveUnderSizeLimit(const ColorTable &table, rlim_t limit)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{limit, limit};
         setrlimit(RLIMIT_FSIZE, &small);
-        const WriteResult result = writeColorFile(table);
+        const DiskFile::StoreResult result = writeColorFile(table);
         const QByteArray said = result.ok ? QByteArray("saved") : result.error.toUtf8();
         const bool told = ::write(channel[1], said.constData(), size_t(said.size())) == said.size();
         _exit(told ? 0 : 1);
@@ -216,7 +216,7 @@ private slots:
             saving.wait();
             QFAIL("saving waited for a reader");
         }
-        const WriteResult result = saving.get();
+        const DiskFile::StoreResult result = saving.get();
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(QStringLiteral("n'est pas un fichier ordinaire")), qPrintable(result.error));
         struct stat after;
@@ -297,7 +297,7 @@ private slots:
             QVERIFY(addHardLink(path, dir.filePath("autre.ini")));
         QVERIFY(disk.fill());
 
-        const WriteResult result = writeColorFile(tableOf(colourFile(textSize), path));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(textSize), path));
         QVERIFY(!result.ok);
         QCOMPARE(result.error, QStringLiteral("Plus d'espace disponible sur le périphérique"));
         QCOMPARE(readBytes(path), old);
@@ -349,7 +349,7 @@ private slots:
         const QString saved = link == "symbolic" ? other : target;
 
         const QByteArray text = colourFile(textSize);
-        const WriteResult result = writeColorFile(tableOf(text, saved));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(text, saved));
         QVERIFY2(result.ok, qPrintable(result.error));
         struct stat after;
         QCOMPARE(::stat(name.constData(), &after), 0);

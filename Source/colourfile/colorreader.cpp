@@ -310,7 +310,11 @@ QString readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges *chan
     return reader.duplicates();
 }
 
-ReadResult readColorFile(const QString &path)
+namespace {
+
+// One reading of the file; changed tells that the file was changed while it
+// was read, so that what was read may be half old and half new.
+ReadResult readOnce(const QString &path, bool &changed)
 {
     ReadResult result;
     DiskFile::InputFile file(path);
@@ -324,6 +328,7 @@ ReadResult readColorFile(const QString &path)
         result.table = ColorTable();
         return result;
     }
+    changed = file.changedSinceOpened();
     reader.finish();
     result.duplicates = reader.duplicates();
     result.changes = reader.changes();
@@ -331,6 +336,24 @@ ReadResult readColorFile(const QString &path)
     result.table.path = path;
     result.ok = true;
     return result;
+}
+
+}  // namespace
+
+ReadResult readColorFile(const QString &path)
+{
+    constexpr int readings = 4;
+    for (int n = 0; n < readings; ++n) {
+        bool changed = false;
+        ReadResult result = readOnce(path, changed);
+        if (!changed)
+            return result;
+    }
+    ReadResult changing;
+    changing.error = QStringLiteral("Le fichier a été modifié par un autre programme pendant chacune de ses "
+                                    "%1 lectures ; réessayez quand il ne change plus.")
+                         .arg(readings);
+    return changing;
 }
 
 namespace {

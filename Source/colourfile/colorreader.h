@@ -39,7 +39,8 @@ struct ReadResult
 
 // Reads the colour file at path into a table of its own, which the caller puts
 // in place of its document only when the whole file could be read. Only
-// regular files are read, and none too large for the table.
+// regular files are read, and none too large for the table. A file changed
+// while it was read is read again, a few times, and otherwise refused.
 ReadResult readColorFile(const QString &path);
 
 // Fills table's nodes, value lists and header from the bytes of a colour file;

@@ -236,6 +236,7 @@ void Form1::openCommand()
 // save cannot overwrite that file with it.
 bool Form1::openFile(const QString &path)
 {
+    m_messages.offerInterruptedSave(path);
     ReadResult result;
     {
         WaitCursor wait;
@@ -296,19 +297,23 @@ bool Form1::saveasCommand()
 bool Form1::writeTable()
 {
     const bool knownFile = m_onDisk.path == m_table.path;
+    // The file as the user agrees to save over it: checked again right before writing.
+    DiskFile::Stamp agreed = DiskFile::stampOf(m_table.path);
     if (!m_messages.maySaveOver(m_table.path, knownFile ? &m_onDisk.stamp : nullptr) || !headerReadsBack())
         return false;
     const QString unencodable = unencodableCharacters(m_table);
     if (!unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(m_table.path, unencodable))
         return false;
-    WriteResult result;
-    {
+    DiskFile::StoreResult result;
+    do {
         WaitCursor wait;
         // The user agreed to "?" for what the code page cannot hold, if there was any.
-        result = writeColorFile(m_table, Unencodable::Replace);
-    }
+        result = writeColorFile(m_table, Unencodable::Replace, &agreed);
+        agreed = result.stamp;
+    } while (result.changedOnDisk && m_messages.mayOverwriteChanges(m_table.path));
     if (!result.ok) {
-        m_messages.saveFailed(m_table.path, result.error);
+        if (!result.changedOnDisk)
+            m_messages.saveFailed(m_table.path, result.error);
         return false;
     }
     m_onDisk = {m_table.path, result.stamp};
