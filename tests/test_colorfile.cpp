@@ -184,6 +184,12 @@ private slots:
         QTest::newRow("no header") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");
         // The table's first name is empty: its text has no bytes to copy from.
         QTest::newRow("empty name first") << QByteArray("\r\n=1, 2, 3, 4\r\n");
+        // Plain values after names that need quotes, then names that end where the buffer may.
+        QTest::newRow("names needing quotes, plain values")
+            << QByteArray("\r\n\r\n[A]\r\n\"a,b=1\", 2, 3, 4\r\n\" c=5\", 6, 7, 8\r\n");
+        for (int length = 0; length <= 100; ++length)
+            QTest::addRow("name of %d bytes", length)
+                << "\r\n\r\n[A]\r\n" + QByteArray(length, 'n') + "=255, 255, 255, 255\r\n";
     }
 
     void writtenFilesComeBackByteForByte()
