@@ -415,6 +415,8 @@ private slots:
         QTest::newRow("path is a folder") << "dossier"
                                           << "#h\r\n";
         QTest::newRow("text the code page cannot hold") << "vieux.ini" << QString::fromUtf8("# 中\r\n");
+        // Two links that lead to each other: no file to put a new one in place of.
+        QTest::newRow("symbolic links in a loop") << "boucle.ini" << "#h\r\n";
     }
 
     void failedWriteKeepsOldFile()
@@ -427,6 +429,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("ancien");
         old.close();
+        QVERIFY(QFile::link(dir.filePath("boucle2.ini"), dir.filePath("boucle.ini")));
+        QVERIFY(QFile::link(dir.filePath("boucle.ini"), dir.filePath("boucle2.ini")));
 
         ColorTable table;
         table.header = header;
@@ -437,6 +441,9 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("ancien"));
         QCOMPARE(table.header, header);
+        QVERIFY(QFileInfo(dir.filePath("boucle.ini")).isSymLink());
+        if (name == "boucle.ini")
+            QCOMPARE(result.error, QStringLiteral("Trop de niveaux de liens symboliques"));
     }
 
     void replacesWhatTheCodePageCannotHoldWhenAsked()
