@@ -171,10 +171,11 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("point");
         QTest::addColumn<bool>("growing");
-        const char *points[] = {"before writing", "in the middle", "at the truncation", "before the rename",
-                                "while removing the journal"};
+        // The last is no point of a save: the save runs to its end.
+        const char *points[] = {"before writing", "in the middle",           "at the truncation",
+                                "before the rename", "while removing the journal", "never"};
         for (const QString &way : saveWays) {
-            for (int point = 0; point < 5; ++point) {
+            for (int point = 0; point < 6; ++point) {
                 for (bool growing : {true, false})
                     QTest::addRow("%s, %s, %s", qPrintable(way), points[point], growing ? "growing" : "shrinking")
                         << way << point << growing;
@@ -200,8 +201,11 @@ private slots:
 
         const QString left = outcome(scene.path, old, now);
         QVERIFY2(left != "torn", qPrintable(readBytes(scene.path).left(200)));
-        if (end.signal != SIGKILL)
+        if (end.signal != SIGKILL) {
             QCOMPARE(end.said, QByteArray("saved"));
+            QCOMPARE(left, QStringLiteral("new"));
+            QVERIFY(!DiskFile::hasJournal(scene.path));
+        }
         if (!scene.otherName.isEmpty())
             QCOMPARE(readBytes(scene.otherName), readBytes(scene.path));
         if (left == "journal") {

@@ -105,20 +105,18 @@ void FileMessages::saveFailed(const QString &path, const QString &reason)
          QStringLiteral("Impossible d'enregistrer le fichier « %1 » :\r\n%2").arg(path, reason));
 }
 
-void FileMessages::offerInterruptedSave(const QString &path)
+bool FileMessages::mayPutBackInterruptedSave(const QString &path)
 {
-    if (!DiskFile::hasJournal(path))
-        return;
-    const bool putBack = mayGoOn(
-        QStringLiteral("Le dernier enregistrement du fichier « %1 » a été interrompu ; son contenu d'avant cet "
-                       "enregistrement a été gardé.\r\nRemettre ce contenu d'avant ? (Sinon, le fichier est gardé "
-                       "tel qu'il est et le contenu d'avant est effacé.)")
-            .arg(path));
-    const QString error = putBack ? DiskFile::putBackJournal(path) : DiskFile::dropJournal(path);
-    if (!error.isEmpty())
-        show(CommonDialog::MessageKind::Critical,
-             QStringLiteral("Impossible de terminer l'enregistrement interrompu du fichier « %1 » :\r\n%2")
-                 .arg(path, error));
+    return mayGoOn(QStringLiteral("Le dernier enregistrement du fichier « %1 » a été interrompu ; son contenu "
+                                  "d'avant cet enregistrement a été gardé.\r\nRemettre ce contenu d'avant ? "
+                                  "(Sinon, le fichier est gardé tel qu'il est et le contenu d'avant est effacé.)")
+                       .arg(path));
+}
+
+void FileMessages::interruptedSaveFailed(const QString &path, const QString &reason)
+{
+    show(CommonDialog::MessageKind::Critical,
+         QStringLiteral("Impossible de terminer l'enregistrement interrompu du fichier « %1 » :\r\n%2").arg(path, reason));
 }
 
 CommonDialog::SaveChoice FileMessages::askSaveChanges(const QString &path)

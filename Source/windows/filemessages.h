@@ -41,8 +41,9 @@ public:
     CommonDialog::SaveChoice askSaveChanges(const QString &path);
 
     // A save of the file at path was interrupted and left the file's old
-    // content: the user puts it back or keeps the file as it is.
-    void offerInterruptedSave(const QString &path);
+    // content: true to put it back, false to keep the file as it is.
+    bool mayPutBackInterruptedSave(const QString &path);
+    void interruptedSaveFailed(const QString &path, const QString &reason);
 
 private:
     bool mayLose(const QString &path, const QString &losses);

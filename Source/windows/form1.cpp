@@ -45,6 +45,18 @@ QString withIniSuffix(const QString &path)
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1String(".ini") : path;
 }
 
+// A save of the file cut short by a kill or a power cut left its old content
+// in a journal: the user puts it back or keeps the file as it is.
+void recoverInterruptedSave(FileMessages &messages, const QString &path)
+{
+    if (!DiskFile::hasJournal(path))
+        return;
+    const QString error = messages.mayPutBackInterruptedSave(path) ? DiskFile::putBackJournal(path)
+                                                                   : DiskFile::dropJournal(path);
+    if (!error.isEmpty())
+        messages.interruptedSaveFailed(path, error);
+}
+
 }  // namespace
 
 Form1::Form1(CommonDialog &dialogs, QWidget *parent)
@@ -236,7 +248,7 @@ void Form1::openCommand()
 // save cannot overwrite that file with it.
 bool Form1::openFile(const QString &path)
 {
-    m_messages.offerInterruptedSave(path);
+    recoverInterruptedSave(m_messages, path);
     ReadResult result;
     {
         WaitCursor wait;
