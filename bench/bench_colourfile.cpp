@@ -76,7 +76,7 @@ double timeLibraryWrite(ColorTable &table, const QString &path, const QByteArray
     table.path = path;
     QElapsedTimer timer;
     timer.start();
-    const WriteResult result = writeColorFile(table);
+    const DiskFile::StoreResult result = writeColorFile(table);
     const double seconds = secondsSince(timer);
     if (!result.ok)
         fail(QStringLiteral("writing %1 failed: %2").arg(path, result.error));

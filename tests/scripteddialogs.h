@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 // Answers the editor's dialogs from queues filled by a test, and records what
 // was shown. An empty queue answers as a cancel would.
 class ScriptedDialogs : public CommonDialog
@@ -25,6 +28,8 @@ public:
     QList<std::optional<QColor>> colorAnswers;
     QList<SaveChoice> saveChoices;
     QList<bool> goOnAnswers;
+    // Runs once, while the next yes-or-no question is open: what another program does meanwhile.
+    std::function<void()> whileAsking;
 
     QStringList filters;
     QStringList presetNames;
@@ -66,6 +71,8 @@ public:
     bool askGoOn(QWidget *, const QString &title, const QString &text) override
     {
         questions << Shown{MessageKind::Warning, title, text, waitCursorUp()};
+        if (whileAsking)
+            std::exchange(whileAsking, nullptr)();
         return !goOnAnswers.isEmpty() && goOnAnswers.takeFirst();
     }
 

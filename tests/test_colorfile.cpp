@@ -191,6 +191,12 @@ private slots:
         QTest::newRow("no header") << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n");
         // The table's first name is empty: its text has no bytes to copy from.
         QTest::newRow("empty name first") << QByteArray("\r\n=1, 2, 3, 4\r\n");
+        // Plain values after names that need quotes, then names that end where the buffer may.
+        QTest::newRow("names needing quotes, plain values")
+            << QByteArray("\r\n\r\n[A]\r\n\"a,b=1\", 2, 3, 4\r\n\" c=5\", 6, 7, 8\r\n");
+        for (int length = 0; length <= 100; ++length)
+            QTest::addRow("name of %d bytes", length)
+                << "\r\n\r\n[A]\r\n" + QByteArray(length, 'n') + "=255, 255, 255, 255\r\n";
     }
 
     void writtenFilesComeBackByteForByte()
@@ -285,7 +291,7 @@ private slots:
 
         QCOMPARE(unencodableCharacters(table), unencodable);
         QVERIFY(colorFileBytes(table).contains(written));
-        const WriteResult refused = writeColorFile(table, Unencodable::Refuse);
+        const DiskFile::StoreResult refused = writeColorFile(table, Unencodable::Refuse);
         QCOMPARE(refused.ok, unencodable.isEmpty());
         QCOMPARE(QFileInfo::exists(table.path), refused.ok);
         QVERIFY(refused.ok || refused.error.contains(unencodable));
@@ -416,6 +422,8 @@ private slots:
         QTest::newRow("path is a folder") << "dossier"
                                           << "#h\r\n";
         QTest::newRow("text the code page cannot hold") << "vieux.ini" << QString::fromUtf8("# 中\r\n");
+        // Two links that lead to each other: no file to put a new one in place of.
+        QTest::newRow("symbolic links in a loop") << "boucle.ini" << "#h\r\n";
     }
 
     void failedWriteKeepsOldFile()
@@ -428,16 +436,21 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("ancien");
         old.close();
+        QVERIFY(QFile::link(dir.filePath("boucle2.ini"), dir.filePath("boucle.ini")));
+        QVERIFY(QFile::link(dir.filePath("boucle.ini"), dir.filePath("boucle2.ini")));
 
         ColorTable table;
         table.header = header;
         table.path = dir.filePath(name);
-        const WriteResult result = writeColorFile(table);
+        const DiskFile::StoreResult result = writeColorFile(table);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("ancien"));
         QCOMPARE(table.header, header);
+        QVERIFY(QFileInfo(dir.filePath("boucle.ini")).isSymLink());
+        if (name == "boucle.ini")
+            QCOMPARE(result.error, QStringLiteral("Trop de niveaux de liens symboliques"));
     }
 
     void replacesWhatTheCodePageCannotHoldWhenAsked()

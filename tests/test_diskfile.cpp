@@ -1,13 +1,18 @@
 #include "readback.h"
 #include "colorwriter.h"
 #include "diskfile.h"
+#include "savescene.h"
+#include "syscallfaults.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <future>
+#include <limits>
 
 #include <csignal>
 #include <fcntl.h>
@@ -16,46 +21,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-// Gives a file a second name, as a hard link.
-bool addHardLink(const QString &path, const QString &other)
-{
-    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0;
-}
-
-// A colour file of about the given size, as the writer lays it out.
-QByteArray colourFile(qsizetype size)
-{
-    QByteArray bytes = "# essai\r\n\r\n\r\n[Couleurs]\r\n";
-    for (int n = 0; bytes.size() < size; ++n)
-        bytes += "Entree" + QByteArray::number(n) + "=1, 22, 133, " + QByteArray::number(n % 256) + "\r\n";
-    return bytes;
-}
-
-// A table read from bytes, to be saved at path.
-ColorTable tableOf(const QByteArray &bytes, const QString &path)
-{
-    ColorTable table;
-    readColorText(bytes, table);
-    table.path = path;
-    return table;
-}
 
 // Makes a UNIX socket at path; it stays after the descriptor is closed.
 bool makeSocket(const QString &path)
@@ -86,34 +55,59 @@ QString specialFile(const QString &kind, const QTemporaryDir &dir)
     return kind;
 }
 
-// Saves the table in a child process whose file-size limit is limit bytes
-// (SIGXFSZ ignored, so that writes fail with EFBIG instead of ending it).
-// Gives the child's error text, or "saved" when it reported success.
+QByteArray said(const DiskFile::StoreResult &result)
+{
+    return result.ok ? QByteArray("saved") : result.error.toUtf8();
+}
+
+// Saves the table in a child process whose file-size limit is limit bytes,
+// set up as the program sets itself up. Gives the child's error text, or
+// "saved" when it reported success, or "killed" when the limit ended it.
 QString saveUnderSizeLimit(const ColorTable &table, rlim_t limit)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return QStringLiteral("no pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
+    const ChildEnd end = inChild(0, [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        DiskFile::ignoreFileSizeSignal();
         const rlimit small{limit, limit};
         setrlimit(RLIMIT_FSIZE, &small);
-        const WriteResult result = writeColorFile(table);
-        const QByteArray said = result.ok ? QByteArray("saved") : result.error.toUtf8();
-        const bool told = ::write(channel[1], said.constData(), size_t(said.size())) == said.size();
-        _exit(told ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    char piece[256];
-    for (ssize_t got; (got = ::read(channel[0], piece, sizeof piece)) > 0;)
-        said.append(piece, got);
-    ::close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return QString::fromUtf8(said);
+        return said(writeColorFile(table));
+    });
+    return end.signal != 0 ? QStringLiteral("ended by signal %1").arg(end.signal) : QString::fromUtf8(end.said);
+}
+
+DiskFile::SavePoint killPoint;
+
+void killAtPoint(DiskFile::SavePoint point)
+{
+    if (point == killPoint)
+        raise(SIGKILL);
+}
+
+// The value of one extended attribute, or "<none>".
+QByteArray attribute(const QString &path, const char *name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return size < 0 ? QByteArray("<none>") : value.first(size);
+}
+
+// An access ACL that gives the owner and one other user read and write, as
+// the system stores it: a version, then entries of tag, permissions and id.
+QByteArray aclForUser(uid_t user)
+{
+    struct Entry
+    {
+        quint16 tag;
+        quint16 permissions;
+        quint32 id;
+    };
+    constexpr quint32 noId = ~0u;
+    const Entry entries[] = {{0x01, 6, noId}, {0x02, 6, quint32(user)}, {0x04, 0, noId}, {0x10, 6, noId},
+                             {0x20, 0, noId}};
+    const quint32 version = 2;
+    QByteArray acl(reinterpret_cast<const char *>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return acl;
 }
 
 // A small tmpfs mounted over a folder for as long as it lives; needs root.
@@ -162,6 +156,298 @@ class TestDiskFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // Journals of files in folders a save cannot write go here, for every user a child runs as.
+        QVERIFY(m_state.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(m_state.path()).constData(), 0777), 0);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    }
+
+    // Killed at any of its moments, a save leaves the old or the new content,
+    // or a journal that puts the old content back.
+    void killedSaveLeavesOldNewOrJournal_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("point");
+        QTest::addColumn<bool>("growing");
+        // The last is no point of a save: the save runs to its end.
+        const char *points[] = {"before writing", "in the middle",           "at the truncation",
+                                "before the rename", "while removing the journal", "never"};
+        for (const QString &way : saveWays) {
+            for (int point = 0; point < 6; ++point) {
+                for (bool growing : {true, false})
+                    QTest::addRow("%s, %s, %s", qPrintable(way), points[point], growing ? "growing" : "shrinking")
+                        << way << point << growing;
+            }
+        }
+    }
+
+    void killedSaveLeavesOldNewOrJournal()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, point);
+        QFETCH(bool, growing);
+        const QByteArray old = colourFile(growing ? 3000 : 9000);
+        const QByteArray now = colourFile(growing ? 9000 : 3000, "Nouvelle");
+        SaveScene scene(way, old);
+        if (!scene.ready)
+            QSKIP("needs root to give the file to another user or lock its folder");
+        killPoint = DiskFile::SavePoint(point);
+        const ChildEnd end = inChild(scene.user, [&] {
+            DiskFile::savePointHook = killAtPoint;
+            return said(writeColorFile(tableOf(now, scene.path)));
+        });
+
+        const QString left = outcome(scene.path, old, now);
+        QVERIFY2(left != "torn", qPrintable(readBytes(scene.path).left(200)));
+        if (end.signal != SIGKILL) {
+            QCOMPARE(end.said, QByteArray("saved"));
+            QCOMPARE(left, QStringLiteral("new"));
+            QVERIFY(!DiskFile::hasJournal(scene.path));
+        }
+        if (!scene.otherName.isEmpty())
+            QCOMPARE(readBytes(scene.otherName), readBytes(scene.path));
+        if (left == "journal") {
+            QCOMPARE(DiskFile::putBackJournal(scene.path), QString());
+            QCOMPARE(readBytes(scene.path), old);
+            QVERIFY(!DiskFile::hasJournal(scene.path));
+        }
+        // Killed while removing it, a journal outlives the new content; the user may drop it on opening.
+        QCOMPARE(DiskFile::dropJournal(scene.path), QString());
+    }
+
+    // Each system call of a save failing in turn: the save fails with the
+    // system's reason and the old content whole, or succeeds with the new one.
+    void failedCallLeavesOldOrNew_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("growing");
+        for (const QString &way : saveWays) {
+            for (int error : {EIO, ENOSPC}) {
+                for (bool growing : {true, false})
+                    QTest::addRow("%s, %s, %s", qPrintable(way), error == EIO ? "EIO" : "ENOSPC",
+                                  growing ? "growing" : "shrinking")
+                        << way << error << growing;
+            }
+        }
+    }
+
+    void failedCallLeavesOldOrNew()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, error);
+        QFETCH(bool, growing);
+        const QByteArray old = colourFile(growing ? 3000 : 9000);
+        const QByteArray now = colourFile(growing ? 9000 : 3000, "Nouvelle");
+        for (int call = 1;; ++call) {
+            SaveScene scene(way, old);
+            if (!scene.ready)
+                QSKIP("needs root to give the file to another user or lock its folder");
+            int calls = 0;
+            const ChildEnd end = inChild(scene.user, [&] {
+                SyscallFaults::failCall(call, error);
+                const DiskFile::StoreResult result = writeColorFile(tableOf(now, scene.path));
+                const int made = SyscallFaults::callsMade();
+                SyscallFaults::failCall(0, 0);
+                return QByteArray::number(made) + '\n' + said(result);
+            });
+            const qsizetype lineEnd = end.said.indexOf('\n');
+            QVERIFY2(lineEnd > 0, end.said.constData());
+            calls = end.said.left(lineEnd).toInt();
+            const QString told = QString::fromUtf8(end.said.mid(lineEnd + 1));
+            const QString left = outcome(scene.path, old, now);
+            if (told == "saved") {
+                QCOMPARE(left, QStringLiteral("new"));
+            } else {
+                QVERIFY2(told.contains(DiskFile::reason(error)), qPrintable(told));
+                // Only a folder that could not be synced after the rename leaves the new content.
+                QVERIFY2(left == "old" || (left == "new" && told.contains("une coupure de courant")), qPrintable(told));
+                QVERIFY(!DiskFile::hasJournal(scene.path));
+            }
+            if (calls < call)
+                break;
+        }
+    }
+
+    // What a save keeps of a file beyond its bytes, whichever way it takes.
+    void saveKeepsAclAndAttributes_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("acl");
+        QTest::addColumn<bool>("userAttribute");
+        for (const QString &way : {QStringLiteral("replace"), QStringLiteral("several names")}) {
+            QTest::addRow("%s, ACL entry for a named user", qPrintable(way)) << way << true << false;
+            QTest::addRow("%s, user attribute", qPrintable(way)) << way << false << true;
+            QTest::addRow("%s, both", qPrintable(way)) << way << true << true;
+        }
+    }
+
+    void saveKeepsAclAndAttributes()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, acl);
+        QFETCH(bool, userAttribute);
+        SaveScene scene(way, colourFile(600));
+        QVERIFY(scene.ready);
+        const QByteArray name = QFile::encodeName(scene.path);
+        QCOMPARE(::chmod(name.constData(), 0600), 0);
+        const QByteArray access = aclForUser(4321);
+        if (acl && ::setxattr(name.constData(), "system.posix_acl_access", access.constData(), size_t(access.size()), 0) != 0)
+            QSKIP("the file system here keeps no ACL");
+        if (userAttribute && ::setxattr(name.constData(), "user.kelvra.note", "bleu", 4, 0) != 0)
+            QSKIP("the file system here keeps no user attribute");
+        struct stat before;
+        QCOMPARE(::stat(name.constData(), &before), 0);
+
+        const QByteArray text = colourFile(900, "Nouvelle");
+        const DiskFile::StoreResult result = writeColorFile(tableOf(text, scene.path));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(readBytes(scene.path), text);
+        struct stat after;
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(attribute(scene.path, "system.posix_acl_access"), acl ? access : QByteArray("<none>"));
+        QCOMPARE(attribute(scene.path, "user.kelvra.note"), userAttribute ? QByteArray("bleu") : QByteArray("<none>"));
+    }
+
+    // Two saves of the same file released together, many times: the file
+    // holds one of them whole, and the other is told why it did not save.
+    void twoSavesAtOnceLeaveOneWholeContent_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("replace") << "replace";
+        QTest::newRow("several names") << "several names";
+    }
+
+    void twoSavesAtOnceLeaveOneWholeContent()
+    {
+        QFETCH(QString, way);
+        constexpr int rounds = 20;
+        const QByteArray old = colourFile(1000);
+        const QByteArray texts[] = {colourFile(400000, "Premier"), colourFile(300000, "Second")};
+        for (int round = 0; round < rounds; ++round) {
+            SaveScene scene(way, old);
+            QVERIFY(scene.ready);
+            const DiskFile::Stamp read = DiskFile::stampOf(scene.path);
+            int start[2];
+            QCOMPARE(pipe(start), 0);
+            Child children[2];
+            for (int n = 0; n < 2; ++n) {
+                children[n] = startChild(0, [&, n] {
+                    ::close(start[1]);
+                    char go;
+                    while (::read(start[0], &go, 1) > 0) {}
+                    return said(writeColorFile(tableOf(texts[n], scene.path), Unencodable::Refuse, &read));
+                });
+            }
+            ::close(start[0]);
+            ::close(start[1]);
+            const QByteArray told[] = {finishChild(children[0]).said, finishChild(children[1]).said};
+            QVERIFY2((told[0] == "saved") != (told[1] == "saved"), (told[0] + " / " + told[1]).constData());
+            const int winner = told[0] == "saved" ? 0 : 1;
+            QCOMPARE(readBytes(scene.path), texts[winner]);
+            QVERIFY2(told[1 - winner].contains("autre programme") || told[1 - winner].contains("en cours"),
+                     told[1 - winner].constData());
+        }
+    }
+
+    // Another program rewrites the file in place, from its start, over and
+    // over, while it is read. Each version's entries carry its number: at any
+    // moment the file's start is as new as its end or newer, so a reading
+    // that finds an older start than its end took two moments for one file.
+    void fileRewrittenWhileReadIsNeverTakenHalfRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("couleurs.ini");
+        const QByteArray model = colourFile(3000000, "V######_");
+        const auto version = [&model](int n) { return QByteArray(model).replace("######", QByteArray::number(n).rightJustified(6, '0')); };
+        QVERIFY(writeBytes(path, version(0)));
+        int stop[2];
+        QCOMPARE(pipe(stop), 0);
+        const Child writer = startChild(0, [&] {
+            ::close(stop[1]);
+            ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            char any;
+            for (int n = 1; ::read(stop[0], &any, 1) < 0; ++n) {
+                const QByteArray text = version(n);
+                if (::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size())
+                    _exit(3);
+            }
+            return QByteArray();
+        });
+        ::close(stop[0]);
+        const auto stopWriter = qScopeGuard([&] {
+            ::close(stop[1]);
+            finishChild(writer);
+        });
+        int taken = 0;
+        constexpr int readings = 40;
+        for (int reading = 0; reading < readings; ++reading) {
+            const ReadResult result = readColorFile(path);
+            if (!result.ok) {
+                QVERIFY2(result.error.contains("pendant"), qPrintable(result.error));
+                continue;
+            }
+            int newest = std::numeric_limits<int>::max();
+            for (int i = 0; i < result.table.nodeCount(); ++i) {
+                if (result.table.entryNumberAt(i) < 0)
+                    continue;
+                const int entryVersion = result.table.text(i).mid(1, 6).toInt();
+                QVERIFY2(entryVersion <= newest, qPrintable(QStringLiteral("reading %1, entry %2").arg(reading).arg(i)));
+                newest = entryVersion;
+            }
+            ++taken;
+        }
+        qInfo("%d of %d readings taken", taken, readings);
+    }
+
+    // A file whose folder cannot be written, left with its journal: opening
+    // it offers the old content, from the user's state folder.
+    void journalOfAnUnwritableFolderGoesToTheStateFolder()
+    {
+        const QByteArray old = colourFile(5000);
+        SaveScene scene("unwritable folder", old);
+        if (!scene.ready)
+            QSKIP("needs root to lock the file's folder");
+        const QDir journals(m_state.filePath("kelvracolor"));
+        const qsizetype before = journals.entryList(QDir::Files).size();
+        killPoint = DiskFile::SavePoint::Midway;
+        inChild(scene.user, [&] {
+            DiskFile::savePointHook = killAtPoint;
+            return said(writeColorFile(tableOf(colourFile(8000, "Nouvelle"), scene.path)));
+        });
+        QVERIFY(DiskFile::hasJournal(scene.path));
+        QCOMPARE(QDir(QFileInfo(scene.path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(journals.entryList(QDir::Files).size(), before + 1);
+        QCOMPARE(DiskFile::putBackJournal(scene.path), QString());
+        QCOMPARE(readBytes(scene.path), old);
+        QCOMPARE(journals.entryList(QDir::Files).size(), before);
+    }
+
+    // A stamp tells apart two contents of the same size written within the same second.
+    void sameSizeChangeWithinASecondChangesTheStamp()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("couleurs.ini");
+        DiskFile::Stamp first;
+        DiskFile::Stamp second;
+        // Again when the second ticked over between the two.
+        for (int tries = 0; tries < 3 && (tries == 0 || second.modifiedNs / 1000000000 != first.modifiedNs / 1000000000);
+             ++tries) {
+            QVERIFY(writeBytes(path, "# un\r\n"));
+            first = DiskFile::stampOf(path);
+            QVERIFY(writeBytes(path, "# do\r\n"));
+            second = DiskFile::stampOf(path);
+        }
+        QCOMPARE(second.size, first.size);
+        QCOMPARE(second.modifiedNs / 1000000000, first.modifiedNs / 1000000000);
+        QVERIFY(second != first);
+    }
+
     void specialFilesAreRefused_data()
     {
         QTest::addColumn<QString>("kind");
@@ -216,7 +502,7 @@ private slots:
             saving.wait();
             QFAIL("saving waited for a reader");
         }
-        const WriteResult result = saving.get();
+        const DiskFile::StoreResult result = saving.get();
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(QStringLiteral("n'est pas un fichier ordinaire")), qPrintable(result.error));
         struct stat after;
@@ -297,7 +583,7 @@ private slots:
             QVERIFY(addHardLink(path, dir.filePath("autre.ini")));
         QVERIFY(disk.fill());
 
-        const WriteResult result = writeColorFile(tableOf(colourFile(textSize), path));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(textSize), path));
         QVERIFY(!result.ok);
         QCOMPARE(result.error, QStringLiteral("Plus d'espace disponible sur le périphérique"));
         QCOMPARE(readBytes(path), old);
@@ -349,7 +635,7 @@ private slots:
         const QString saved = link == "symbolic" ? other : target;
 
         const QByteArray text = colourFile(textSize);
-        const WriteResult result = writeColorFile(tableOf(text, saved));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(text, saved));
         QVERIFY2(result.ok, qPrintable(result.error));
         struct stat after;
         QCOMPARE(::stat(name.constData(), &after), 0);
@@ -365,6 +651,9 @@ private slots:
         QCOMPARE(result.stamp, DiskFile::stampOf(saved));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), link.isEmpty() ? 1 : 2);
     }
+
+private:
+    QTemporaryDir m_state;
 };
 
 QTEST_APPLESS_MAIN(TestDiskFile)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,8 +14,10 @@
 #include <memory>
 #include <thread>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Choice = CommonDialog::SaveChoice;
@@ -118,6 +121,8 @@ private slots:
             QTest::addRow("%s, overwrite", change) << change << true;
             QTest::addRow("%s, cancel", change) << change << false;
         }
+        // The same size, within the same second as the reading.
+        QTest::newRow("rewritten at the same size, overwrite") << "same size" << true;
         QTest::newRow("deleted: nothing to ask") << "deleted" << false;
     }
 
@@ -126,8 +131,12 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, goOn);
         const QString path = openAndEdit();
-        const QByteArray theirs = "# écrit par un autre programme\r\n";
-        if (change == "rewritten") {
+        QByteArray theirs = "# écrit par un autre programme\r\n";
+        if (change == "same size") {
+            theirs = readBytes(path);
+            theirs[theirs.size() - 3] = theirs[theirs.size() - 3] == '9' ? '8' : '9';
+            writeBytes(path, theirs);
+        } else if (change == "rewritten") {
             writeBytes(path, theirs);
         } else if (change == "replaced") {
             writeBytes(path + ".nouveau", theirs);
@@ -155,6 +164,74 @@ private slots:
             action("save")->trigger();
             QVERIFY(dialogs.questions.isEmpty());
         }
+    }
+
+    // Another program writes the file while a question of the save is open:
+    // the save asks again, right before writing.
+    void changeWhileASaveQuestionIsOpenIsAsked_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("overwrite") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void changeWhileASaveQuestionIsOpenIsAsked()
+    {
+        QFETCH(bool, overwrite);
+        const QString path = openAndEdit();
+        child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("# Façade 中\n"));
+        const QByteArray theirs = "# écrit pendant la question\r\n";
+        dialogs.whileAsking = [&] { writeBytes(path, theirs); };
+        dialogs.goOnAnswers << true << overwrite;
+        action("save")->trigger();
+
+        QCOMPARE(dialogs.questions.size(), 2);
+        QVERIFY(dialogs.questions.at(0).text.contains(QStringLiteral("Windows-1252")));
+        QVERIFY(dialogs.questions.at(1).text.contains(QStringLiteral("modifié par un autre programme")));
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(savedEdit(path), overwrite);
+        if (!overwrite)
+            QCOMPARE(readBytes(path), theirs);
+        QCOMPARE(form->isWindowModified(), !overwrite);
+    }
+
+    // A save killed while it rewrote a file with two names in place left the
+    // old content in its journal: opening the file offers it back.
+    void interruptedSaveIsOfferedOnOpen_data()
+    {
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("put the old content back") << true;
+        QTest::newRow("keep the file as it is") << false;
+    }
+
+    void interruptedSaveIsOfferedOnOpen()
+    {
+        QFETCH(bool, putBack);
+        const QString path = copyFixture(twoSections);
+        const QByteArray old = readBytes(path);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir->filePath("autre.ini")).constData()), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            DiskFile::savePointHook = [](DiskFile::SavePoint point) {
+                if (point == DiskFile::SavePoint::Midway)
+                    raise(SIGKILL);
+            };
+            DiskFile::store(path, [](const DiskFile::PieceSink &pieces) { pieces(QByteArray(5000, '#')); });
+            _exit(0);
+        }
+        QCOMPARE(waitpid(child, nullptr, 0), child);
+        const QByteArray torn = readBytes(path);
+        QVERIFY(torn != old);
+        dialogs.goOnAnswers << putBack;
+        QVERIFY(form->openFile(path));
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(dialogs.questions.first().text.contains(QStringLiteral("interrompu")));
+        QCOMPARE(readBytes(path), putBack ? old : torn);
+        QVERIFY(!DiskFile::hasJournal(path));
+        // Opened again, the file asks nothing more.
+        QVERIFY(form->openFile(path));
+        QCOMPARE(dialogs.questions.size(), 1);
     }
 
     void specialFileLeavesTheDocument()

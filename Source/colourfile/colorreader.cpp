@@ -276,6 +276,7 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
         result.table = ColorTable();
         return result;
     }
+    result.changedWhileRead = file.changedSinceOpened();
     reader.finish();
     result.duplicates = reader.duplicates();
     result.stamp = file.stamp();

@@ -38,6 +38,7 @@ struct TableReading
     QStringList duplicates;  // repeated section headers, in the order read
     DiskFile::Stamp stamp;   // the file as read
     ColorTable table;        // what was read, its path set; an empty table when !ok
+    bool changedWhileRead = false;  // the file changed while it was read: it may be half old, half new
 };
 
 // Each piece of a file's bytes, as read; together they are the whole file.

@@ -278,19 +278,15 @@ void colorFilePieces(const ColorTable &table, const DiskFile::PieceSink &pieces)
     out.finish();
 }
 
-WriteResult writeColorFile(const ColorTable &table, Unencodable policy)
+DiskFile::StoreResult writeColorFile(const ColorTable &table, Unencodable policy, const DiskFile::Stamp *expected)
 {
-    WriteResult result;
     if (policy == Unencodable::Refuse) {
         if (const QString unencodable = unencodableCharacters(table); !unencodable.isEmpty()) {
-            result.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(unencodable);
-            return result;
+            DiskFile::StoreResult refused;
+            refused.error = QStringLiteral("Caractères impossibles à enregistrer en Windows-1252 : %1").arg(unencodable);
+            return refused;
         }
     }
-    const DiskFile::StoreResult stored =
-        DiskFile::store(table.path, [&table](const DiskFile::PieceSink &pieces) { colorFilePieces(table, pieces); });
-    result.ok = stored.ok;
-    result.error = stored.error;
-    result.stamp = stored.stamp;
-    return result;
+    return DiskFile::store(
+        table.path, [&table](const DiskFile::PieceSink &pieces) { colorFilePieces(table, pieces); }, expected);
 }

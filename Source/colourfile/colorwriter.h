@@ -32,15 +32,10 @@ QString unencodableCharacters(const ColorTable &table);
 
 enum class Unencodable { Refuse, Replace };
 
-struct WriteResult
-{
-    bool ok = false;
-    QString error;          // the system's reason when !ok
-    DiskFile::Stamp stamp;  // the file as written, when ok
-};
-
 // Stores the table's file text as the whole content of the file at the
 // table's path (see DiskFile::store), building it as it is written: on failure
 // the old file is intact. With Refuse, a table holding characters the code
-// page cannot hold is not written and the result says which.
-WriteResult writeColorFile(const ColorTable &table, Unencodable policy = Unencodable::Refuse);
+// page cannot hold is not written and the result says which. With expected,
+// a file changed since is not written and the result says changedOnDisk.
+DiskFile::StoreResult writeColorFile(const ColorTable &table, Unencodable policy = Unencodable::Refuse,
+                                     const DiskFile::Stamp *expected = nullptr);

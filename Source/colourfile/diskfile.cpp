@@ -1,31 +1,116 @@
 #include "diskfile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace DiskFile {
 
+void (*savePointHook)(SavePoint) = nullptr;
+
 namespace {
+
+// The outcome of one step of a save: 0 when it succeeded, else the errno of
+// its failing call. errno values stay in this unit; callers get reason().
+struct Step
+{
+    int error = 0;
+    bool failed() const { return error != 0; }
+};
+
+Step lastError()
+{
+    return Step{errno};
+}
+
+// A call that gives 0 on success and -1 with errno on failure.
+Step check(int result)
+{
+    return result == 0 ? Step{} : lastError();
+}
+
+// The first failure of two steps taken in turn.
+Step either(Step first, Step then)
+{
+    return first.failed() ? first : then;
+}
+
+void reach(SavePoint point)
+{
+    if (savePointHook)
+        savePointHook(point);
+}
 
 QByteArray nativeName(const QString &path)
 {
     return QFile::encodeName(path);
 }
 
+QByteArray folderOf(const QByteArray &name)
+{
+    return nativeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+}
+
+// A descriptor closed when it goes; close() says whether the close failed.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    Descriptor(const QByteArray &name, int flags, mode_t mode = 0)
+        : m_fd(::open(name.constData(), flags | O_NOCTTY | O_CLOEXEC, mode))
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    Step close() { return check(::close(std::exchange(m_fd, -1))); }
+
+private:
+    int m_fd = -1;
+};
+
 Stamp stampFrom(const struct stat &st)
 {
     return Stamp{true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
                  qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+Step stampOfDescriptor(int fd, Stamp &stamp)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return lastError();
+    stamp = stampFrom(st);
+    return {};
 }
 
 QString notRegular(mode_t mode)
@@ -40,12 +125,6 @@ QString notRegular(mode_t mode)
     else if (S_ISCHR(mode) || S_ISBLK(mode))
         kind = QStringLiteral("un périphérique");
     return QStringLiteral("Ce n'est pas un fichier ordinaire, mais %1.").arg(kind);
-}
-
-// The error of the last failed call, or of a Qt call that left errno alone.
-QString lastReason(const QFileDevice &file)
-{
-    return errno != 0 ? reason(errno) : file.errorString();
 }
 
 bool inGroup(gid_t group)
@@ -76,92 +155,268 @@ bool rewritesInPlace(const QString &path, const struct stat &old)
     return old.st_nlink > 1 || !canGiveOwner(old) || !folderWritable(path);
 }
 
-// Writes bytes at offset: 0 when all were written, else the errno of the failing call.
-int writeAll(int fd, QByteArrayView bytes, off_t offset = 0)
+// A folder's entries (a name made, renamed or removed) reach the disk.
+Step syncFolder(const QByteArray &folder)
+{
+    Descriptor dir(folder, O_RDONLY | O_DIRECTORY);
+    if (!dir.isOpen())
+        return lastError();
+    const Step synced = check(::fsync(dir.fd()));
+    return either(synced, dir.close());
+}
+
+// Writes bytes at offset.
+Step writeAll(int fd, QByteArrayView bytes, off_t offset = 0)
 {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), offset + off_t(done));
         if (n < 0 && errno != EINTR)
-            return errno;
+            return lastError();
         done += std::max<ssize_t>(n, 0);
     }
-    return 0;
+    return {};
 }
+
+// The file's bytes, up to its end.
+Step readAll(int fd, qint64 size, QByteArray &bytes)
+{
+    bytes.resize(size);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno != EINTR)
+            return lastError();
+        if (n == 0)
+            break;
+        done += std::max<ssize_t>(n, 0);
+    }
+    bytes.truncate(done);
+    return {};
+}
+
+// Room for the new text is reserved before it is written, so that a full disk
+// fails the save early. A file system that cannot reserve room is written all
+// the same: the journal keeps the old text.
+Step reserve(int fd, qint64 size)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return lastError();
+    if (size <= st.st_size)
+        return {};
+    const int error = posix_fallocate(fd, 0, off_t(size));
+    return error == EOPNOTSUPP || error == EINVAL ? Step{} : Step{error};
+}
+
+// Writes bytes as the whole content of the file at name, in place, and syncs
+// it; written is the file then.
+Step rewrite(const QByteArray &name, QByteArrayView bytes, Stamp &written)
+{
+    Descriptor file(name, O_WRONLY);
+    if (!file.isOpen())
+        return lastError();
+    Step step = reserve(file.fd(), bytes.size());
+    reach(SavePoint::BeforeWriting);
+    const qsizetype half = bytes.size() / 2;
+    if (!step.failed())
+        step = writeAll(file.fd(), bytes.first(half));
+    reach(SavePoint::Midway);
+    if (!step.failed())
+        step = writeAll(file.fd(), bytes.sliced(half), off_t(half));
+    reach(SavePoint::Truncating);
+    if (!step.failed())
+        step = check(::ftruncate(file.fd(), off_t(bytes.size())));
+    if (!step.failed())
+        step = check(::fsync(file.fd()));
+    if (!step.failed())
+        step = stampOfDescriptor(file.fd(), written);
+    return either(step, file.close());
+}
+
+// ---- The lock ---------------------------------------------------------------
+
+const QString busyReason =
+    QStringLiteral("Un autre enregistrement de ce fichier est en cours ; réessayez dans un instant.");
+const QString changedReason = QStringLiteral("Le fichier a été modifié par un autre programme.");
+
+// Waits for the exclusive lock of an open file; EWOULDBLOCK when another save
+// held it all the while.
+Step lockWithin(int fd)
+{
+    constexpr auto wait = std::chrono::seconds(3);
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return lastError();
+        if (std::chrono::steady_clock::now() >= end)
+            return Step{EWOULDBLOCK};
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+// The file a name leads to, open and locked, with its status; not open when
+// there is none.
+struct LockedFile
+{
+    Descriptor file;
+    struct stat status = {};
+};
+
+// A save that replaced the file while this one waited left the lock on the
+// old file: the one there now is locked in turn.
+Step lockFile(const QByteArray &name, LockedFile &locked)
+{
+    constexpr int tries = 50;
+    for (int n = 0; n < tries; ++n) {
+        Descriptor file(name, O_RDONLY | O_NONBLOCK);
+        if (!file.isOpen())
+            return errno == ENOENT ? Step{} : lastError();
+        struct stat opened;
+        if (::fstat(file.fd(), &opened) != 0)
+            return lastError();
+        if (!S_ISREG(opened.st_mode)) {
+            locked.status = opened;
+            return {};
+        }
+        if (const Step step = lockWithin(file.fd()); step.failed())
+            return step;
+        struct stat there;
+        if (::stat(name.constData(), &there) == 0 && there.st_dev == opened.st_dev && there.st_ino == opened.st_ino) {
+            locked = LockedFile{std::move(file), there};
+            return {};
+        }
+    }
+    return Step{EWOULDBLOCK};
+}
+
+// ---- The journal ------------------------------------------------------------
+
+// A journal: this mark, the canonical path of its file (its length first),
+// the old size, then the old content. It is written under another name and
+// renamed once whole and synced, so a journal that exists is whole.
+const QByteArray journalMark = "kelvra-journal 1\n";
+
+QString stateFolder()
+{
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = QDir::isAbsolutePath(state) ? state : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/kelvracolor");
+}
+
+// Where the journal of a file may be: beside it, under a hidden name, or in
+// the user's state folder when the file's folder cannot be written.
+QStringList journalPlaces(const QString &canonical)
+{
+    const QFileInfo file(canonical);
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return {file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".kelvra-journal"),
+            stateFolder() + u'/' + hash + QStringLiteral(".journal")};
+}
+
+QByteArray journalHead(const QString &canonical, qint64 oldSize)
+{
+    QByteArray head = journalMark;
+    const QByteArray path = canonical.toUtf8();
+    head += QByteArray::number(path.size()) + '\n' + path + QByteArray::number(oldSize) + '\n';
+    return head;
+}
+
+// The old content a journal holds for the file, when it is that file's and whole.
+std::optional<QByteArray> journalContent(const QString &journal, const QString &canonical)
+{
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly) || file.read(journalMark.size()) != journalMark)
+        return std::nullopt;
+    const qsizetype pathSize = file.readLine(24).trimmed().toLongLong();
+    const QByteArray path = file.read(pathSize);
+    bool sized = false;
+    const qint64 oldSize = file.readLine(24).trimmed().toLongLong(&sized);
+    if (path != canonical.toUtf8() || !sized || oldSize < 0 || file.size() - file.pos() != oldSize)
+        return std::nullopt;
+    QByteArray old = file.readAll();
+    return old.size() == oldSize ? std::optional(old) : std::nullopt;
+}
+
+std::optional<QString> journalOf(const QString &canonical)
+{
+    if (canonical.isEmpty())
+        return std::nullopt;
+    for (const QString &journal : journalPlaces(canonical)) {
+        if (journalContent(journal, canonical))
+            return journal;
+    }
+    return std::nullopt;
+}
+
+Step writeJournalPart(const QByteArray &part, const QString &canonical, QByteArrayView old)
+{
+    Descriptor file(part, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (!file.isOpen())
+        return lastError();
+    const QByteArray head = journalHead(canonical, old.size());
+    Step step = writeAll(file.fd(), head);
+    if (!step.failed())
+        step = writeAll(file.fd(), old, off_t(head.size()));
+    if (!step.failed())
+        step = check(::fsync(file.fd()));
+    return either(step, file.close());
+}
+
+// Writes, syncs and names the journal, then syncs its folder.
+Step writeJournal(const QString &journal, const QString &canonical, QByteArrayView old)
+{
+    const QByteArray name = nativeName(journal);
+    const QByteArray part = name + ".part";
+    if (!QDir().mkpath(QFileInfo(journal).absolutePath()))
+        return Step{EACCES};
+    Step step = writeJournalPart(part, canonical, old);
+    if (!step.failed())
+        step = check(::rename(part.constData(), name.constData()));
+    if (!step.failed())
+        step = syncFolder(folderOf(name));
+    if (step.failed()) {
+        // The file is untouched yet: no journal may be left to offer.
+        ::unlink(part.constData());
+        ::unlink(name.constData());
+    }
+    return step;
+}
+
+Step removeJournal(const QString &journal)
+{
+    reach(SavePoint::RemovingJournal);
+    const QByteArray name = nativeName(journal);
+    if (::unlink(name.constData()) != 0)
+        return lastError();
+    return syncFolder(folderOf(name));
+}
+
+QString journalKept(const QString &journal)
+{
+    return QStringLiteral("\r\nL'ancien contenu du fichier est gardé dans « %1 » ; il sera proposé à sa "
+                          "prochaine ouverture.")
+        .arg(journal);
+}
+
+QString journalLeft(const QString &journal)
+{
+    return QStringLiteral("Un enregistrement précédent de ce fichier a été interrompu ; l'ancien contenu est "
+                          "gardé dans « %1 ». Rouvrez le fichier pour le remettre ou l'écarter.")
+        .arg(journal);
+}
+
+// ---- The two ways of saving ----------------------------------------------------
 
 StoreResult failed(const QString &why)
 {
-    return StoreResult{false, why, {}};
+    return StoreResult{false, false, why, {}};
 }
 
-// Room for the new text is reserved before the old text is touched, so that
-// a full disk fails the save while the file is still whole.
-int reserve(int fd, off_t oldSize, off_t newSize)
+StoreResult saved(const Stamp &stamp)
 {
-    if (newSize <= oldSize)
-        return 0;
-    const int error = posix_fallocate(fd, 0, newSize);
-    if (error != 0 && ftruncate(fd, oldSize) != 0)
-        return errno;
-    return error;
-}
-
-// 0 on success, else the errno of the failing step.
-int rewrite(int fd, off_t oldSize, QByteArrayView bytes)
-{
-    if (const int error = reserve(fd, oldSize, off_t(bytes.size())))
-        return error;
-    if (const int error = writeAll(fd, bytes))
-        return error;
-    if (ftruncate(fd, off_t(bytes.size())) != 0 || fsync(fd) != 0)
-        return errno;
-    return 0;
-}
-
-StoreResult storeInPlace(const QString &path, QByteArrayView bytes, const struct stat &old)
-{
-    const int fd = ::open(nativeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(reason(errno));
-    int error = rewrite(fd, old.st_size, bytes);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == EOPNOTSUPP || error == EINVAL)
-        return failed(QStringLiteral("Le système de fichiers ne peut pas réserver la place du nouveau texte ; "
-                                     "le fichier n'a pas été modifié."));
-    return error == 0 ? StoreResult{true, {}, {}} : failed(reason(error));
-}
-
-// Gives the new file the old one's owner and group, then its mode: in that
-// order, since a change of owner clears the set-user-ID and set-group-ID bits.
-bool takeIdentity(int fd, const struct stat &old)
-{
-    return fchown(fd, old.st_uid, old.st_gid) == 0 && fchmod(fd, old.st_mode & 07777) == 0;
-}
-
-enum class Replaced { Done, Failed, CannotKeepIdentity };
-
-// Writes the content from the file's start as it comes. Every few megabytes
-// the system is asked to start putting what was written on the disk, while
-// the rest is made, so that the sync at the end has little left to wait for.
-// 0 when all was written, else the errno of the first failing call.
-int writeContent(int fd, const Content &content)
-{
-    constexpr off_t writeBackStep = 8 << 20;
-    int error = 0;
-    off_t offset = 0;
-    off_t writtenBack = 0;
-    content([&](QByteArrayView piece) {
-        if (error != 0)
-            return;
-        error = writeAll(fd, piece, offset);
-        offset += off_t(piece.size());
-        if (offset - writtenBack >= writeBackStep) {
-            // Only a hint: a failure to write the range back shows in the sync that follows.
-            sync_file_range(fd, writtenBack, offset - writtenBack, SYNC_FILE_RANGE_WRITE);
-            writtenBack = offset;
-        }
-    });
-    return error;
+    return StoreResult{true, false, {}, stamp};
 }
 
 // The content whole, for a rewrite in place, which must know its size first.
@@ -172,30 +427,205 @@ QByteArray wholeContent(const Content &content)
     return bytes;
 }
 
-Replaced replace(const QString &path, const Content &content, const struct stat *old, QString &why)
+// A failed rewrite puts the old content back before it is reported.
+StoreResult putBackAfter(const QByteArray &name, const QString &journal, QByteArrayView old, Step failure)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = lastReason(file);
-        return Replaced::Failed;
+    Stamp ignored;
+    if (const Step back = rewrite(name, old, ignored); back.failed())
+        return failed(reason(failure.error) + journalKept(journal));
+    // The file is whole again: a journal that could not be removed would only offer the same bytes.
+    removeJournal(journal);
+    return failed(reason(failure.error));
+}
+
+// The old content goes to the journal before a byte of the file is touched.
+StoreResult storeInPlace(const QString &path, const LockedFile &locked, const Content &content)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QByteArray old;
+    if (const Step step = readAll(locked.file.fd(), locked.status.st_size, old); step.failed())
+        return failed(reason(step.error));
+    const QStringList places = journalPlaces(canonical);
+    const QString journal = folderWritable(path) ? places.first() : places.last();
+    if (const Step step = writeJournal(journal, canonical, old); step.failed())
+        return failed(reason(step.error));
+    const QByteArray name = nativeName(canonical);
+    Stamp written;
+    if (const Step step = rewrite(name, wholeContent(content), written); step.failed())
+        return putBackAfter(name, journal, old, step);
+    // The new content is on the disk: a journal whose removal did not reach it
+    // would only offer the older content at the next opening.
+    if (const Step step = removeJournal(journal); step.failed() && QFileInfo::exists(journal))
+        return failed(QStringLiteral("Le fichier a été enregistré, mais sa copie de sécurité « %1 » n'a pas "
+                                     "pu être effacée : %2")
+                          .arg(journal, reason(step.error)));
+    return saved(written);
+}
+
+// The names of a file's extended attributes (its ACL among them); none on a
+// file system that has none.
+Step attributeNames(int fd, QByteArrayList &names)
+{
+    names.clear();
+    QByteArray list;
+    ssize_t size = 0;
+    do {
+        size = ::flistxattr(fd, nullptr, 0);
+        if (size <= 0)
+            return size == 0 || errno == ENOTSUP ? Step{} : lastError();
+        list.resize(size);
+        size = ::flistxattr(fd, list.data(), size_t(size));
+    } while (size < 0 && errno == ERANGE);
+    if (size < 0)
+        return lastError();
+    names = list.first(size).split('\0');
+    names.removeAll(QByteArray());
+    return {};
+}
+
+Step copyAttribute(int from, int to, const QByteArray &name)
+{
+    QByteArray value;
+    ssize_t size = 0;
+    do {
+        size = ::fgetxattr(from, name.constData(), nullptr, 0);
+        if (size < 0)
+            return lastError();
+        value.resize(size);
+        size = ::fgetxattr(from, name.constData(), value.data(), size_t(size));
+    } while (size < 0 && errno == ERANGE);
+    if (size < 0)
+        return lastError();
+    return check(::fsetxattr(to, name.constData(), value.constData(), size_t(size), 0));
+}
+
+// Gives the new file the old one's owner and group, its extended attributes
+// and ACL (a default ACL of the folder is not left on it), then its mode: a
+// change of owner clears the set-user-ID and set-group-ID bits.
+Step takeIdentity(int fd, int oldFd, const struct stat &old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return lastError();
+    QByteArrayList names;
+    QByteArrayList inherited;
+    if (const Step step = either(attributeNames(oldFd, names), attributeNames(fd, inherited)); step.failed())
+        return step;
+    for (const QByteArray &name : std::as_const(inherited)) {
+        if (!names.contains(name) && ::fremovexattr(fd, name.constData()) != 0)
+            return lastError();
     }
-    // Written past Qt's buffer, so that every failure is seen with its errno.
-    if (const int error = writeContent(file.handle(), content); error != 0 || fsync(file.handle()) != 0) {
-        why = reason(error != 0 ? error : errno);
-        file.cancelWriting();
-        return Replaced::Failed;
+    for (const QByteArray &name : std::as_const(names)) {
+        if (const Step step = copyAttribute(oldFd, fd, name); step.failed())
+            return step;
     }
-    if (old && !takeIdentity(file.handle(), *old)) {
-        file.cancelWriting();
-        return Replaced::CannotKeepIdentity;
+    return check(::fchmod(fd, old.st_mode & 07777));
+}
+
+// Writes the content from the file's start as it comes. Every few megabytes
+// the system is asked to start putting what was written on the disk, while
+// the rest is made, so that the sync at the end has little left to wait for.
+Step writeContent(int fd, const Content &content)
+{
+    constexpr off_t writeBackStep = 8 << 20;
+    Step step;
+    off_t offset = 0;
+    off_t writtenBack = 0;
+    reach(SavePoint::BeforeWriting);
+    content([&](QByteArrayView piece) {
+        if (step.failed())
+            return;
+        step = writeAll(fd, piece, offset);
+        offset += off_t(piece.size());
+        if (offset == off_t(piece.size()))
+            reach(SavePoint::Midway);
+        if (offset - writtenBack >= writeBackStep) {
+            // Only a hint: a failure to write the range back shows in the sync that follows.
+            sync_file_range(fd, writtenBack, offset - writtenBack, SYNC_FILE_RANGE_WRITE);
+            writtenBack = offset;
+        }
+    });
+    return step;
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A new file beside the one at name, under a hidden name, to take its place.
+QByteArray newFileTemplate(const QByteArray &name)
+{
+    const QFileInfo file(QFile::decodeName(name));
+    return nativeName(file.absolutePath() + QStringLiteral("/.") + file.fileName()) + ".XXXXXX";
+}
+
+// Written whole and synced under another name, then named in the old file's
+// place, so that the path holds the old file or the new one at any instant;
+// the folder is synced so that the new name survives a power cut. Nothing when
+// the old file's owner or attributes cannot be given to a new file.
+std::optional<StoreResult> replace(const QByteArray &name, const Content &content, const LockedFile &old)
+{
+    QByteArray newName = newFileTemplate(name);
+    Descriptor file(::mkostemp(newName.data(), O_CLOEXEC));
+    if (!file.isOpen())
+        return failed(reason(errno));
+    bool named = false;
+    const auto removeUnnamed = qScopeGuard([&] {
+        if (!named)
+            ::unlink(newName.constData());
+    });
+    Step step = writeContent(file.fd(), content);
+    if (!step.failed() && old.file.isOpen() && takeIdentity(file.fd(), old.file.fd(), old.status).failed())
+        return std::nullopt;
+    if (!step.failed() && !old.file.isOpen())
+        step = check(::fchmod(file.fd(), newFileMode()));
+    if (!step.failed())
+        step = check(::fsync(file.fd()));
+    Stamp written;
+    if (!step.failed())
+        step = stampOfDescriptor(file.fd(), written);
+    if (step = either(step, file.close()); step.failed())
+        return failed(reason(step.error));
+    reach(SavePoint::BeforeRenaming);
+    if (::rename(newName.constData(), name.constData()) != 0)
+        return failed(reason(errno));
+    named = true;
+    if (step = syncFolder(folderOf(name)); step.failed())
+        return failed(QStringLiteral("Le nouveau contenu est en place, mais son dossier n'a pas pu être écrit "
+                                     "sur le disque (%1) : une coupure de courant pourrait le perdre.")
+                          .arg(reason(step.error)));
+    return saved(written);
+}
+
+// The name a new file takes: the file a symbolic link leads to, even one not made yet.
+QByteArray replacedName(const QString &path)
+{
+    const QFileInfo file(path);
+    if (file.exists())
+        return nativeName(file.canonicalFilePath());
+    return nativeName(file.isSymLink() ? file.symLinkTarget() : path);
+}
+
+StoreResult storeLocked(const QString &path, const Content &content, const Stamp *expected,
+                        const LockedFile &locked)
+{
+    if (locked.status.st_mode != 0 && !S_ISREG(locked.status.st_mode))
+        return failed(notRegular(locked.status.st_mode));
+    const Stamp now = locked.file.isOpen() ? stampFrom(locked.status) : Stamp();
+    if (expected && now != *expected)
+        return StoreResult{false, true, changedReason, now};
+    if (!locked.file.isOpen())
+        return *replace(replacedName(path), content, locked);
+    // Written over, the file would leave the journal to offer an older content later.
+    if (const auto journal = journalOf(QFileInfo(path).canonicalFilePath()))
+        return failed(journalLeft(*journal));
+    if (!rewritesInPlace(path, locked.status)) {
+        if (auto replaced = replace(replacedName(path), content, locked))
+            return *replaced;
     }
-    errno = 0;
-    if (!file.commit()) {
-        why = lastReason(file);
-        return Replaced::Failed;
-    }
-    return Replaced::Done;
+    return storeInPlace(path, locked, content);
 }
 
 }  // namespace
@@ -278,6 +708,12 @@ qint64 InputFile::read(char *to, qint64 n)
     return got;
 }
 
+bool InputFile::changedSinceOpened() const
+{
+    Stamp now;
+    return stampOfDescriptor(m_fd, now).failed() || now != m_stamp;
+}
+
 QString saveLosses(const QString &path)
 {
     struct stat old;
@@ -289,28 +725,59 @@ QString saveLosses(const QString &path)
     return {};
 }
 
-StoreResult store(const QString &path, const Content &content)
+StoreResult store(const QString &path, const Content &content, const Stamp *expected)
 {
+    const QByteArray name = nativeName(path);
     struct stat old;
-    const bool exists = ::stat(nativeName(path).constData(), &old) == 0;
+    const bool exists = ::stat(name.constData(), &old) == 0;
+    // A symbolic link in a loop, or a folder that cannot be searched, is no file to put a new one in place of.
+    if (!exists && errno != ENOENT)
+        return failed(reason(errno));
     if (exists && !S_ISREG(old.st_mode))
         return failed(notRegular(old.st_mode));
     // A file this process may not write is not replaced behind its back either.
-    if (exists && faccessat(AT_FDCWD, nativeName(path).constData(), W_OK, AT_EACCESS) != 0)
+    if (exists && faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
         return failed(reason(errno));
-    StoreResult result{true, {}, {}};
-    if (exists && rewritesInPlace(path, old)) {
-        result = storeInPlace(path, wholeContent(content), old);
-    } else {
-        switch (replace(path, content, exists ? &old : nullptr, result.error)) {
-        case Replaced::Done: break;
-        case Replaced::Failed: return failed(result.error);
-        case Replaced::CannotKeepIdentity: result = storeInPlace(path, wholeContent(content), old); break;
-        }
-    }
-    if (result.ok)
-        result.stamp = stampOf(path);
-    return result;
+    LockedFile locked;
+    if (const Step step = lockFile(name, locked); step.failed())
+        return failed(step.error == EWOULDBLOCK ? busyReason : reason(step.error));
+    return storeLocked(path, content, expected, locked);
+}
+
+bool hasJournal(const QString &path)
+{
+    return journalOf(QFileInfo(path).canonicalFilePath()).has_value();
+}
+
+QString putBackJournal(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const auto journal = journalOf(canonical);
+    if (!journal)
+        return {};
+    const QByteArray name = nativeName(canonical);
+    LockedFile locked;
+    if (const Step step = lockFile(name, locked); step.failed())
+        return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
+    Stamp ignored;
+    Step step = rewrite(name, journalContent(*journal, canonical).value_or(QByteArray()), ignored);
+    if (!step.failed())
+        step = removeJournal(*journal);
+    return step.failed() ? reason(step.error) : QString();
+}
+
+QString dropJournal(const QString &path)
+{
+    const auto journal = journalOf(QFileInfo(path).canonicalFilePath());
+    if (!journal)
+        return {};
+    const Step step = removeJournal(*journal);
+    return step.failed() ? reason(step.error) : QString();
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace DiskFile

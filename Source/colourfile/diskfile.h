@@ -9,7 +9,9 @@
 // The file system under reading and writing: regular files only, the stamp
 // that tells whether another program changed a file, and a save that either
 // reaches the disk whole, keeping what belonged to the old file, or fails
-// with the system's reason in French.
+// with the system's reason in French. A save interrupted at any instant (a
+// kill, a power cut) leaves the old or the new content at the file's path, or
+// the old content in a journal that the next opening offers to put back.
 namespace DiskFile {
 
 // What a file on disk was at one moment. Another program that rewrites the
@@ -47,6 +49,8 @@ public:
     const Stamp &stamp() const { return m_stamp; }
     // Reads up to n bytes: 0 at the end, -1 on failure.
     qint64 read(char *to, qint64 n);
+    // Whether the file was changed (rewritten, grown, cut) since it was opened.
+    bool changedSinceOpened() const;
 
 private:
     void close();
@@ -63,7 +67,10 @@ QString saveLosses(const QString &path);
 struct StoreResult
 {
     bool ok = false;
-    QString error;  // the system's reason, in French, when !ok
+    // The file was not the one the save expected: another program changed it
+    // since. Nothing was written; stamp is the file as it is now.
+    bool changedOnDisk = false;
+    QString error;  // the reason, in French, when !ok
     Stamp stamp;    // the file as written, when ok
 };
 
@@ -75,9 +82,34 @@ using Content = std::function<void(const PieceSink &)>;
 
 // Stores content as the whole content of the file at path. Replaces the file
 // with a new one, written as the content comes, that gets the old one's owner,
-// group and mode; a file with several names, or one whose owner could not be
-// given back, is rewritten in place, after the room for it has been reserved.
-// On failure the old file is left as it was.
-StoreResult store(const QString &path, const Content &content);
+// group, mode, ACL and extended attributes, and syncs its folder. A file with
+// several names, one whose owner or attributes could not be given to a new
+// file, or one in a folder this process cannot write is rewritten in place,
+// its old content first copied to a journal.
+// The save holds a lock on the file, taken by every save of this program; a
+// second save waits briefly, then fails. When expected is given, a file that
+// is no longer that one (checked under the lock, right before writing) is not
+// written and the result says changedOnDisk. On failure the old file is left
+// as it was, or put back from its journal.
+StoreResult store(const QString &path, const Content &content, const Stamp *expected = nullptr);
+
+// Whether a save of the file at path was interrupted and left its journal:
+// the file's content before that save.
+bool hasJournal(const QString &path);
+// Puts the journal's content back as the file's, then removes the journal.
+// The reason in French on failure, else an empty text.
+QString putBackJournal(const QString &path);
+// Removes the journal, keeping the file as it is.
+QString dropJournal(const QString &path);
+
+// A file-size limit (ulimit -f) makes the system end a program whose write
+// goes past it; ignored, the write fails with "Fichier trop volumineux" and
+// the save says so. Called once at start.
+void ignoreFileSizeSignal();
+
+// The moments of a save at which tests stop it, as a kill would.
+enum class SavePoint { BeforeWriting, Midway, Truncating, BeforeRenaming, RemovingJournal };
+// Called at each of those moments when set. Only tests set it.
+extern void (*savePointHook)(SavePoint);
 
 }  // namespace DiskFile

@@ -80,7 +80,9 @@ bool readsBackAsComment(const QString &line)
 
 }  // namespace
 
-ReadResult readColorFile(const QString &path)
+namespace {
+
+ReadResult readOnce(const QString &path)
 {
     ReadResult result;
     StreamHash file;
@@ -91,6 +93,25 @@ ReadResult readColorFile(const QString &path)
     else
         result.changes = SaveChanges();  // a file not read whole is not told about
     return result;
+}
+
+}  // namespace
+
+// A file another program rewrites while it is read may be read half old and
+// half new: it is read again, a few times, and otherwise refused.
+ReadResult readColorFile(const QString &path)
+{
+    constexpr int readings = 4;
+    for (int n = 0; n < readings; ++n) {
+        ReadResult result = readOnce(path);
+        if (!result.ok || !result.changedWhileRead)
+            return result;
+    }
+    ReadResult changing;
+    changing.error = QStringLiteral("Le fichier a été modifié par un autre programme pendant chacune de ses "
+                                    "%1 lectures ; réessayez quand il ne change plus.")
+                         .arg(readings);
+    return changing;
 }
 
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges &changes)

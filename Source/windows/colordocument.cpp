@@ -47,11 +47,11 @@ void ColorDocument::replace(ColorTable &&table, const DiskFile::Stamp &stamp)
     emit pathChanged();
 }
 
-WriteResult ColorDocument::save(const QString &path, Unencodable policy)
+DiskFile::StoreResult ColorDocument::save(const QString &path, Unencodable policy, const DiskFile::Stamp *expected)
 {
     const QString previous = m_table.path;
     m_table.path = path;
-    const WriteResult result = writeColorFile(m_table, policy);
+    const DiskFile::StoreResult result = writeColorFile(m_table, policy, expected);
     if (!result.ok) {
         m_table.path = previous;
         return result;

@@ -45,7 +45,8 @@ public:
     void replace(ColorTable &&table, const DiskFile::Stamp &stamp);
     // Writes the document to path; on success the document is that file's,
     // unmodified. On failure the file and the document stay as they were.
-    WriteResult save(const QString &path, Unencodable policy);
+    // The file must still be as expected (when given) right before writing.
+    DiskFile::StoreResult save(const QString &path, Unencodable policy, const DiskFile::Stamp *expected = nullptr);
 
     // Whether text could be stored in a value list of the current entry and come back from a save.
     bool isStorableValue(ValueList list, QStringView text) const;

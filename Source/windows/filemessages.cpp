@@ -110,6 +110,20 @@ void FileMessages::nameRefused(const QString &problem)
     show(CommonDialog::MessageKind::Warning, QStringLiteral("Ce nom ne peut pas être donné :\r\n%1").arg(problem));
 }
 
+bool FileMessages::mayPutBackInterruptedSave(const QString &path)
+{
+    return mayGoOn(QStringLiteral("Le dernier enregistrement du fichier « %1 » a été interrompu ; son contenu "
+                                  "d'avant cet enregistrement a été gardé.\r\nRemettre ce contenu d'avant ? "
+                                  "(Sinon, le fichier est gardé tel qu'il est et le contenu d'avant est effacé.)")
+                       .arg(path));
+}
+
+void FileMessages::interruptedSaveFailed(const QString &path, const QString &reason)
+{
+    show(CommonDialog::MessageKind::Critical,
+         QStringLiteral("Impossible de terminer l'enregistrement interrompu du fichier « %1 » :\r\n%2").arg(path, reason));
+}
+
 CommonDialog::SaveChoice FileMessages::askSaveChanges(const QString &path)
 {
     const QString name = path.isEmpty() ? QStringLiteral("sans titre") : path;

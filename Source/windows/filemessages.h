@@ -30,6 +30,8 @@ public:
     // null when that was another file), or takes from the file something it
     // had (see DiskFile::saveLosses). A file deleted since needs no question.
     bool maySaveOver(const QString &path, const DiskFile::Stamp *known);
+    // Another program changed the file since this window last read or wrote it.
+    bool mayOverwriteChanges(const QString &path);
     bool mayReplaceUnencodable(const QString &path, const QString &characters);
     // Header lines that would not read back as comments get a "#" in front.
     bool mayMarkHeaderLines(QStringList lines);
@@ -41,8 +43,12 @@ public:
     // Before unsaved changes of the document at path (none yet: empty) would be dropped.
     CommonDialog::SaveChoice askSaveChanges(const QString &path);
 
+    // A save of the file at path was interrupted and left the file's old
+    // content: true to put it back, false to keep the file as it is.
+    bool mayPutBackInterruptedSave(const QString &path);
+    void interruptedSaveFailed(const QString &path, const QString &reason);
+
 private:
-    bool mayOverwriteChanges(const QString &path);
     bool mayLose(const QString &path, const QString &losses);
     bool mayGoOn(const QString &question);
     void show(CommonDialog::MessageKind kind, const QString &text, const QString &details = QString());

@@ -48,6 +48,18 @@ QString withIniSuffix(const QString &path)
     return QFileInfo(path).suffix().isEmpty() ? path + QLatin1String(".ini") : path;
 }
 
+// A save of the file cut short by a kill or a power cut left its old content
+// in a journal: the user puts it back or keeps the file as it is.
+void recoverInterruptedSave(FileMessages &messages, const QString &path)
+{
+    if (!DiskFile::hasJournal(path))
+        return;
+    const QString error = messages.mayPutBackInterruptedSave(path) ? DiskFile::putBackJournal(path)
+                                                                   : DiskFile::dropJournal(path);
+    if (!error.isEmpty())
+        messages.interruptedSaveFailed(path, error);
+}
+
 }  // namespace
 
 Form1::Form1(CommonDialog &dialogs, QWidget *parent)
@@ -266,6 +278,7 @@ void Form1::openCommand()
 // save cannot overwrite that file with it.
 bool Form1::openFile(const QString &path)
 {
+    recoverInterruptedSave(m_messages, path);
     ReadResult result;
     {
         WaitCursor wait;
@@ -315,19 +328,23 @@ QString Form1::chooseSavePath(const QString &presetName)
 // Writes the document to path; on failure the file and the document stay as they were.
 bool Form1::writeTable(const QString &path)
 {
+    // The file as the user agrees to save over it: checked again right before writing.
+    DiskFile::Stamp agreed = DiskFile::stampOf(path);
     if (!m_messages.maySaveOver(path, m_document->knownStamp(path)) || !headerReadsBack())
         return false;
     const QString unencodable = unencodableCharacters(m_document->table());
     if (!unencodable.isEmpty() && !m_messages.mayReplaceUnencodable(path, unencodable))
         return false;
-    WriteResult result;
-    {
+    DiskFile::StoreResult result;
+    do {
         WaitCursor wait;
         // The user agreed to "?" for what the code page cannot hold, if there was any.
-        result = m_document->save(path, Unencodable::Replace);
-    }
+        result = m_document->save(path, Unencodable::Replace, &agreed);
+        agreed = result.stamp;
+    } while (result.changedOnDisk && m_messages.mayOverwriteChanges(path));
     if (!result.ok) {
-        m_messages.saveFailed(path, result.error);
+        if (!result.changedOnDisk)
+            m_messages.saveFailed(path, result.error);
         return false;
     }
     showFileInStatusBar();

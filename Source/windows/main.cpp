@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "diskfile.h"
 #include "form1.h"
 #include "french.h"
 
@@ -7,6 +8,7 @@
 // kelvracolor [FILE.ini]: the editor, opening FILE at start when one is given.
 int main(int argc, char *argv[])
 {
+    DiskFile::ignoreFileSizeSignal();
     preferFrenchSystemLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvra Color"));
