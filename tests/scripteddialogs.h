@@ -25,6 +25,7 @@ public:
     QList<std::optional<QColor>> colorAnswers;
     QList<SaveChoice> saveChoices;
     QList<bool> goOnAnswers;
+    QList<bool> firstWayAnswers;
 
     QStringList filters;
     QStringList presetNames;
@@ -67,6 +68,15 @@ public:
     {
         questions << Shown{MessageKind::Warning, title, text, waitCursorUp()};
         return !goOnAnswers.isEmpty() && goOnAnswers.takeFirst();
+    }
+
+    bool askFirstWay(QWidget *, const QString &title, const QString &text, const QString &first,
+                     const QString &second) override
+    {
+        questions << Shown{MessageKind::Information, title, text + QStringLiteral("\r\n[") + first
+                               + QStringLiteral("] [") + second + u']',
+                           waitCursorUp()};
+        return !firstWayAnswers.isEmpty() && firstWayAnswers.takeFirst();
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colorreader.h"
 #include "colortable.h"
 #include "dialogs.h"
 #include "diskfile.h"
@@ -59,7 +60,9 @@ private:
     bool saveasCommand();
     bool writeTable();
     bool headerReadsBack();
+    bool readAsUtf8IfChosen(ReadResult &result);
     void showReadDocument(ColorTable &&table, const DiskFile::Stamp &stamp);
+    void tellAboutReadFile(const ReadResult &result);
     bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();
