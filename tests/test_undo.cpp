@@ -1,6 +1,7 @@
 #include "form1fixture.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -212,6 +213,40 @@ private slots:
         dialogs.saveChoices << CommonDialog::SaveChoice::Discard;
         openThroughMenu(copyFixture(QStringLiteral("editor-two-sections.ini"), QStringLiteral("autre.ini")));
         QVERIFY(!action("undo")->isEnabled());
+    }
+
+    // The field's menu pastes as the keys do: a colour sets red, green and
+    // blue in one step; other text goes into the field.
+    void pasteFromTheFieldsMenuAsFromTheKeys_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("colour") << QStringLiteral("#FF8000") << QStringList{"255", "128", "0", "40"};
+        QTest::newRow("number") << QStringLiteral("12") << QStringList{"12", "20", "30", "40"};
+    }
+
+    void pasteFromTheFieldsMenuAsFromTheKeys()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, values);
+        QGuiApplication::clipboard()->setText(clipboard);
+        text(1)->setFocus();
+        text(1)->selectAll();
+        QTimer::singleShot(0, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *item : menu->actions())
+                if (item->text().startsWith(QLineEdit::tr("&Paste")))
+                    item->trigger();
+            menu->close();
+        });
+        const QPoint middle = text(1)->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, middle, text(1)->mapToGlobal(middle));
+        QApplication::sendEvent(text(1), &event);
+        verifyEntry0(values, true);
+        undo();
+        verifyEntry0(original, false);
     }
 };
 

@@ -91,7 +91,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override
     {
         std::unique_ptr<QMenu> menu(createStandardContextMenu());
-        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        if (QAction *paste = pasteAction(*menu)) {
             paste->disconnect(this);
             connect(paste, &QAction::triggered, this, [this] {
                 if (!pastedColor())
@@ -102,6 +102,16 @@ protected:
     }
 
 private:
+    // The menu's paste item, known by its caption: Qt gives it no name.
+    static QAction *pasteAction(const QMenu &menu)
+    {
+        const QString caption = QLineEdit::tr("&Paste");
+        for (QAction *action : menu.actions())
+            if (action->text().section(u'\t', 0, 0) == caption)
+                return action;
+        return nullptr;
+    }
+
     bool pastedColor()
     {
         const qint64 color = ColorValues::hexColor(QGuiApplication::clipboard()->text());
