@@ -1,5 +1,6 @@
 #include "colortablemodel.h"
 
+#include "accessibleviews.h"
 #include "colortable.h"
 #include "colorvalues.h"
 
@@ -48,13 +49,47 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     // Long names are cut at the tree's edge; the tooltip shows them whole.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_table.text(position);
-    if (const int n = m_table.entryNumberAt(position); role == Qt::DecorationRole && n >= 0) {
-        using ColorValues::component;
-        return QColor(component(m_table.valueView(ValueList::Rouge, n)),
-                      component(m_table.valueView(ValueList::Vert, n)),
-                      component(m_table.valueView(ValueList::Bleu, n)));
-    }
+    const int n = m_table.entryNumberAt(position);
+    if (n >= 0 && role == Qt::DecorationRole)
+        return swatch(n);
+    // Screen readers hear the swatch in words.
+    if (n >= 0 && role == Qt::AccessibleDescriptionRole)
+        return colourWords(n);
     return {};
+}
+
+// An entry has no children: the tree then neither marks it expanded (which
+// screen readers would say) nor lays it out as a possible parent.
+Qt::ItemFlags ColorTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (index.isValid() && m_table.entryNumberAt(int(index.internalId())) >= 0)
+        flags |= Qt::ItemNeverHasChildren;
+    return flags;
+}
+
+// Screen readers name the tree's one column though the view hides its header.
+QVariant ColorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Nom");
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+QColor ColorTableModel::swatch(int n) const
+{
+    using ColorValues::component;
+    return QColor(component(m_table.valueView(ValueList::Rouge, n)), component(m_table.valueView(ValueList::Vert, n)),
+                  component(m_table.valueView(ValueList::Bleu, n)));
+}
+
+QString ColorTableModel::colourWords(int n) const
+{
+    const QColor colour = swatch(n);
+    const QStringView alpha = m_table.valueView(ValueList::Alpha, n);
+    return AccessibleViews::colourWords(colour.red(), colour.green(), colour.blue(),
+                                        ColorValues::numericValue(alpha) > 0 ? ColorValues::component(alpha)
+                                                                             : AccessibleViews::noAlpha);
 }
 
 int ColorTableModel::entryNumber(const QModelIndex &index) const
@@ -82,7 +117,7 @@ void ColorTableModel::entryValuesChanged(int entryNumber)
 {
     const QModelIndex entry = indexOfEntry(entryNumber);
     if (entry.isValid())
-        emit dataChanged(entry, entry, {Qt::DecorationRole});
+        emit dataChanged(entry, entry, {Qt::DecorationRole, Qt::AccessibleDescriptionRole});
 }
 
 QModelIndex ColorTableModel::indexOfNode(int position) const

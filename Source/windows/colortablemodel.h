@@ -7,7 +7,7 @@ class ColorTable;
 // The colour table as a tree: sections and the entries before any section are
 // the roots, a section's entries its children, all in file order. Rows are
 // computed from the table on demand, so a large file costs no item objects.
-// Each entry shows a swatch of its colour.
+// Each entry shows a swatch of its colour, and says it in words to screen readers.
 class ColorTableModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The entry number of an entry's index; -1 for a section or an invalid index.
     int entryNumber(const QModelIndex &index) const;
@@ -33,6 +35,8 @@ public:
 
 private:
     QModelIndex indexOfNode(int position) const;
+    QColor swatch(int entryNumber) const;
+    QString colourWords(int entryNumber) const;
 
     ColorTable &m_table;
 };

@@ -1,8 +1,10 @@
 #include "palettepicture.h"
 
+#include "accessibleviews.h"
 #include "colorvalues.h"
 #include "placement.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,6 +57,7 @@ PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
     setFixedSize(blend.size);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleViews::install();
 }
 
 void PalettePicture::paintEvent(QPaintEvent *)
@@ -131,6 +134,8 @@ void PalettePicture::pickAt(QPointF position, bool dragging)
         pixel = insideFrame(pixel);
     m_keyPoint = insideFrame(pixel);
     update();
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
     const QRgb colour = m_picture.pixel(pixel);
     emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)), dragging);
 }

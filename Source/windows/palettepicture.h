@@ -26,7 +26,9 @@ inline constexpr PaletteBlend picture3Blend{
 // the innermost pixels at the corners hold the corner colours exactly.
 QImage drawPalette(const PaletteBlend &blend);
 
-// A palette the user picks a colour from by pressing or dragging with the left button.
+// A palette the user picks a colour from by pressing or dragging with the left
+// button, or with the arrow keys. Screen readers hear it as a colour chooser
+// that says the colour under its picking point.
 class PalettePicture : public QWidget
 {
     Q_OBJECT
