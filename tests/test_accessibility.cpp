@@ -116,7 +116,7 @@ private slots:
         QTest::keyClick(&palette, Qt::Key_Right);
         QCOMPARE(palette.keyPoint(), start + QPoint(1, 0));
         QCOMPARE(picked.last().at(0).toLongLong(), colourAt(start + QPoint(1, 0)));
-        QCOMPARE(picked.last().at(1).toBool(), false);
+        QCOMPARE(picked.last().at(1).toBool(), true);  // goes on as a drag does
 
         QTest::keyClick(&palette, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(palette.keyPoint(), start + QPoint(1, 10));

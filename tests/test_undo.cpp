@@ -248,6 +248,49 @@ private slots:
         undo();
         verifyEntry0(original, false);
     }
+
+    // A run of arrow-key picks on a palette is one step, as a drag is.
+    void paletteKeyRunIsOneStep()
+    {
+        auto *palette = child<QWidget>("Picture2");
+        palette->setFocus();
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right})
+            QTest::keyClick(palette, key);
+        QVERIFY(valuesOf(0) != original);
+        undo();
+        verifyEntry0(original, false);
+        QVERIFY(!action("undo")->isEnabled());
+    }
+
+    // Shift+F10 and the menu key open the current entry's menu, as the right button does.
+    void entryMenuOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("shiftF10");
+        QTest::newRow("Shift+F10") << true;
+        QTest::newRow("menu key") << false;
+    }
+
+    void entryMenuOpensFromTheKeyboard()
+    {
+        QFETCH(bool, shiftF10);
+        QGuiApplication::clipboard()->clear();
+        tree()->setFocus();
+        tree()->setCurrentIndex(entryIndex(1));  // Texte: 255, 128, 0
+        QTimer::singleShot(0, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menu->findChild<QAction *>(QStringLiteral("copyHex"))->trigger();
+                menu->close();
+            }
+        });
+        if (shiftF10) {
+            QTest::keyClick(tree(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            // What the window system sends for the menu key, wherever the pointer is.
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(-50, -50), tree()->mapToGlobal(QPoint(-50, -50)));
+            QApplication::sendEvent(tree(), &menuKey);
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
+    }
 };
 
 QTEST_MAIN(TestUndo)

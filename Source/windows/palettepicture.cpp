@@ -80,7 +80,7 @@ void PalettePicture::drawKeyPoint(QPainter &painter) const
 }
 
 // The arrow keys move the picking point by a pixel, or ten with Shift, and pick
-// there as a press would.
+// there; a run of them goes on as a drag does, one step to undo.
 void PalettePicture::keyPressEvent(QKeyEvent *event)
 {
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
@@ -92,7 +92,7 @@ void PalettePicture::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: move = QPoint(0, step); break;
     default: QWidget::keyPressEvent(event); return;
     }
-    pickAt(insideFrame(m_keyPoint + move), false);
+    pickAt(insideFrame(m_keyPoint + move), true);
 }
 
 void PalettePicture::focusInEvent(QFocusEvent *event)

@@ -42,7 +42,9 @@ public:
 
 signals:
     // The colour number (red + 256 * green + 65536 * blue) of the pixel under
-    // the pointer; dragging is false for the press that starts a drag.
+    // the pointer or the picking point; dragging is false for a press, which
+    // starts a drag, and true for its moves and for arrow-key picks, which go
+    // on as one edit.
     void colorPicked(qint64 colorNumber, bool dragging);
 
 protected:

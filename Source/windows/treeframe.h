@@ -8,7 +8,8 @@ class QTreeView;
 
 // The frame "Categorie && Sous categorie:": the colour table's sections and
 // entries in TreeView1, each entry with a swatch of its colour. An entry's
-// menu copies its colour as "#RRGGBB" for other programs.
+// menu (right button, menu key or Shift+F10) copies its colour as "#RRGGBB"
+// for other programs.
 class TreeFrame : public QGroupBox
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
 signals:
     // The user clicked an entry, or moved the selection onto one.
     void entrySelected(int entryNumber);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void nodeChosen(const QModelIndex &index);
