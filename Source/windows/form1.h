@@ -1,6 +1,5 @@
 #pragma once
 
-#include "colorreader.h"
 #include "colortable.h"
 #include "dialogs.h"
 #include "diskfile.h"
@@ -14,6 +13,7 @@ class ColorFrame;
 class ElidedPanel;
 class Form7;
 class HeaderFrame;
+struct ReadResult;
 class TreeFrame;
 class QAction;
 
