@@ -20,6 +20,7 @@ import tempfile
 import time
 
 WAIT_SECONDS = 30
+WHOLE_RUN_SECONDS = 100  # under CTest's timeout, so that the processes are still ended
 
 
 def fail(message):
@@ -233,6 +234,10 @@ def main():
         fail("pas d'écran X : lancer sous xvfb-run")
     processes = Processes()
     folder = tempfile.mkdtemp()
+    # A call that hangs ends the run through the same clean-up.
+    signal.signal(signal.SIGALRM, lambda *_: fail("délai de %d s dépassé" % WHOLE_RUN_SECONDS))
+    signal.signal(signal.SIGTERM, lambda *_: fail("arrêté"))
+    signal.alarm(WHOLE_RUN_SECONDS)
     try:
         start_session_bus(processes)
         start_accessibility_bus(processes)
