@@ -191,7 +191,7 @@ void Form7::addOkButton()
 {
     auto *ok = place(new QPushButton(QStringLiteral("OK"), this), "Command1", twips(3240, 2295, 690, 285));
     ok->setDefault(true);
-    // The box opens with OK in focus; Tab reaches the mail link first.
+    // The box opens with OK in focus; Tab from it goes round to the mail link.
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
