@@ -30,6 +30,7 @@ public:
     QList<bool> goOnAnswers;
     // Runs once, while the next yes-or-no question is open: what another program does meanwhile.
     std::function<void()> whileAsking;
+    QList<bool> firstWayAnswers;
 
     QStringList filters;
     QStringList presetNames;
@@ -74,6 +75,15 @@ public:
         if (whileAsking)
             std::exchange(whileAsking, nullptr)();
         return !goOnAnswers.isEmpty() && goOnAnswers.takeFirst();
+    }
+
+    bool askFirstWay(QWidget *, const QString &title, const QString &text, const QString &first,
+                     const QString &second) override
+    {
+        questions << Shown{MessageKind::Information, title, text + QStringLiteral("\r\n[") + first
+                               + QStringLiteral("] [") + second + u']',
+                           waitCursorUp()};
+        return !firstWayAnswers.isEmpty() && firstWayAnswers.takeFirst();
     }
 
 private:

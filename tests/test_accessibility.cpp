@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QSignalSpy>
 
+#include <memory>
+
 // The editor for people who use a screen reader or the keyboard alone.
 class TestAccessibility : public Form1Fixture
 {
@@ -13,6 +15,35 @@ class TestAccessibility : public Form1Fixture
     {
         QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
         return interface ? interface->text(QAccessible::Name) : QString();
+    }
+    static QAccessibleInterface *viewOf(const QObject *object)
+    {
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(const_cast<QObject *>(object));
+        if (!interface)
+            qFatal("no accessible view of %s", qPrintable(object->objectName()));
+        return interface;
+    }
+    static QString description(const QObject *object) { return viewOf(object)->text(QAccessible::Description); }
+    // The tree's cell of entry n, as screen readers reach it.
+    QAccessibleInterface *entryCell(int n) const
+    {
+        QAccessibleTableInterface *table = viewOf(tree())->tableInterface();
+        const int row = tree()->visualRect(entryIndex(n)).isValid() ? rowOfEntry(n) : -1;
+        return row >= 0 ? table->cellAt(row, 0) : nullptr;
+    }
+    // Rows of the accessible table run over the visible tree, sections included.
+    int rowOfEntry(int n) const
+    {
+        int row = 0;
+        for (QModelIndex index = tree()->model()->index(0, 0); index.isValid(); index = tree()->indexBelow(index), ++row)
+            if (index == entryIndex(n))
+                return row;
+        return -1;
+    }
+    void openTwoSections()
+    {
+        openThroughMenu(copyFixture(twoSections));
+        QVERIFY(dialogs.messages.isEmpty());
     }
 
 private slots:
@@ -85,7 +116,7 @@ private slots:
         QTest::keyClick(&palette, Qt::Key_Right);
         QCOMPARE(palette.keyPoint(), start + QPoint(1, 0));
         QCOMPARE(picked.last().at(0).toLongLong(), colourAt(start + QPoint(1, 0)));
-        QCOMPARE(picked.last().at(1).toBool(), false);
+        QCOMPARE(picked.last().at(1).toBool(), true);  // goes on as a drag does
 
         QTest::keyClick(&palette, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(palette.keyPoint(), start + QPoint(1, 10));
@@ -105,6 +136,115 @@ private slots:
         QCOMPARE(texts().mid(0, 3),
                  QStringList({QString::number(expected.red()), QString::number(expected.green()),
                               QString::number(expected.blue())}));
+    }
+
+    // Each entry says its colour in words, alpha or none, and the current one
+    // says so; entries are leaves, and the tree's column has a French name.
+    void treeSaysEachEntrysColour_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("Fond, current") << 0 << QStringLiteral("Fond")
+                                       << QStringLiteral("rouge 10, vert 20, bleu 30, alpha 40, entrée courante");
+        QTest::newRow("Barre, alpha 0") << 2 << QStringLiteral("Barre")
+                                        << QStringLiteral("rouge 0, vert 0, bleu 255, sans alpha");
+    }
+
+    void treeSaysEachEntrysColour()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, words);
+        openTwoSections();
+        QAccessibleInterface *cell = entryCell(entry);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), name);
+        QCOMPARE(cell->text(QAccessible::Description), words);
+        QVERIFY(!cell->state().expandable);
+        QVERIFY(!cell->state().expanded);
+        QCOMPARE(tree()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nom"));
+    }
+
+    void treeWordsFollowAnEdit()
+    {
+        openTwoSections();
+        clickEntry(0);
+        typeInto(text(1), QStringLiteral("214"));
+        QCOMPARE(entryCell(0)->text(QAccessible::Description),
+                 QStringLiteral("rouge 214, vert 20, bleu 30, alpha 40, entrée courante"));
+    }
+
+    // The palettes are colour choosers that say the colour under their picking
+    // point; the preview, a picture, says its colour and alpha.
+    void palettesAndPreviewSayTheirColour()
+    {
+        auto *palette = child<PalettePicture>("Picture2");
+        QCOMPARE(viewOf(palette)->role(), QAccessible::ColorChooser);
+        QVERIFY(viewOf(palette)->state().focusable);
+        palette->setFocus();
+        QTest::keyClick(palette, Qt::Key_Left);
+        const QColor picked = palette->picture().pixelColor(palette->keyPoint());
+        QCOMPARE(description(palette), QStringLiteral("Au point de choix : rouge %1, vert %2, bleu %3")
+                                           .arg(picked.red())
+                                           .arg(picked.green())
+                                           .arg(picked.blue()));
+        typeInto(text(4), QStringLiteral("128"));
+        QCOMPARE(viewOf(preview())->role(), QAccessible::Graphic);
+        QCOMPARE(description(preview()), QStringLiteral("rouge %1, vert %2, bleu %3, alpha 128")
+                                             .arg(picked.red())
+                                             .arg(picked.green())
+                                             .arg(picked.blue()));
+    }
+
+    // An alpha of 0 is no alpha: its disabled field and slider say so.
+    void disabledAlphaSaysWhy_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("alpha 0") << 2 << QStringLiteral("sans alpha");
+        QTest::newRow("alpha 200") << 3 << QString();
+    }
+
+    void disabledAlphaSaysWhy()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, said);
+        openTwoSections();
+        clickEntry(entry);
+        QCOMPARE(description(text(4)), said);
+        QCOMPARE(description(slider(4)), said);
+        QCOMPARE(text(4)->toolTip().isEmpty(), said.isEmpty());
+    }
+
+    // A slider that an assistive tool sets moves as the user's: the field,
+    // the entry and the preview follow; a disabled one does not move.
+    void sliderSetByAScreenReaderIsAnEdit_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("shown");  // by the slider's field
+        QTest::newRow("red") << 0 << 1 << QStringList{"214", "20", "30", "40"} << QStringLiteral("214");
+        QTest::newRow("alpha") << 0 << 4 << QStringList{"10", "20", "30", "214"} << QStringLiteral("214");
+        QTest::newRow("alpha of an entry without") << 2 << 4 << QStringList{"0", "0", "255", "0"}
+                                                   << QStringLiteral("255");
+    }
+
+    void sliderSetByAScreenReaderIsAnEdit()
+    {
+        QFETCH(int, entry);
+        QFETCH(int, channel);
+        QFETCH(QStringList, values);
+        QFETCH(QString, shown);
+        openTwoSections();
+        clickEntry(entry);
+        QAccessibleValueInterface *value = viewOf(slider(channel))->valueInterface();
+        QVERIFY(value);
+        value->setCurrentValue(214);
+        QCOMPARE(valuesOf(entry), values);
+        QCOMPARE(text(channel)->text(), shown);
+        QCOMPARE(value->currentValue().toString(), shown);
     }
 };
 

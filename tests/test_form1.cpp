@@ -1,5 +1,6 @@
 #include "form1fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -588,6 +589,50 @@ private slots:
         dropFile(child<QLabel>("Picture1"), path);
         QCOMPARE(form->table().path, path);
         QCOMPARE(tree()->model()->rowCount(), 2);
+    }
+
+    // A value that is no colour number is kept as typed, and its field says
+    // so: a warning style, and a tooltip and a screen-reader description
+    // naming what the preview uses instead.
+    void fieldSaysWhenAValueIsNoColourNumber_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("previewUses");  // empty: a colour number, nothing said
+        QTest::newRow("letters") << 1 << QStringLiteral("abc") << QStringLiteral("0");
+        QTest::newRow("above 255") << 2 << QStringLiteral("300") << QStringLiteral("255");
+        QTest::newRow("negative") << 3 << QStringLiteral("-5") << QStringLiteral("0");
+        QTest::newRow("alpha above 255") << 4 << QStringLiteral("256") << QStringLiteral("255");
+        QTest::newRow("empty") << 1 << QString() << QStringLiteral("0");
+        QTest::newRow("in range") << 2 << QStringLiteral("255") << QString();
+        QTest::newRow("leading zero") << 3 << QStringLiteral("007") << QString();
+    }
+
+    void fieldSaysWhenAValueIsNoColourNumber()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, previewUses);
+        openThroughMenu(copyFixture(twoSections));
+        clickEntry(0);
+        const QColor normalBase = text(field)->palette().color(QPalette::Base);
+        typeInto(text(field), typed);
+        if (typed.isEmpty())
+            QTest::keyClick(text(field), Qt::Key_Backspace);
+        QCOMPARE(valuesOf(0)[field - 1], typed);
+
+        const QString tip = text(field)->toolTip();
+        QCOMPARE(tip.isEmpty(), previewUses.isEmpty());
+        if (!previewUses.isEmpty())
+            QVERIFY2(tip.endsWith(QStringLiteral("l'aperçu utilise %1.").arg(previewUses)), qPrintable(tip));
+        QCOMPARE(QAccessible::queryAccessibleInterface(text(field))->text(QAccessible::Description), tip);
+        QCOMPARE(text(field)->palette().color(QPalette::Base) != normalBase, !previewUses.isEmpty());
+
+        clickEntry(0);  // shown again from the table: still said
+        QCOMPARE(text(field)->toolTip(), tip);
+        clickEntry(1);  // an entry of colour numbers: nothing said
+        QVERIFY(text(field)->toolTip().isEmpty());
+        QCOMPARE(text(field)->palette().color(QPalette::Base), normalBase);
     }
 };
 

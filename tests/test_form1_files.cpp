@@ -343,6 +343,102 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(QFileInfo::exists(path));
     }
+
+    // A UTF-8 file is offered to be read as UTF-8; read so, it is a modified
+    // document that a save writes in the code page; read as it stands, it is
+    // the file as its bytes are.
+    void utf8FileIsOfferedAsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("asUtf8");
+        QTest::addColumn<QString>("firstNode");
+        QTest::addColumn<QString>("told");  // what the question names, beyond the UTF-8 offer
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray accents = "# Essai\r\n\r\n[Fen\xC3\xAAtre]\r\nFond=1, 2, 3, 4\r\n";
+        QTest::newRow("accents, as UTF-8") << accents << true << QStringLiteral("[Fenêtre]") << QString()
+                                           << QByteArray("# Essai\r\n\r\n\r\n[Fen\xEAtre]\r\nFond=1, 2, 3, 4\r\n");
+        QTest::newRow("accents, as they stand")
+            << accents << false << QStringLiteral("[FenÃªtre]") << QString()
+            << QByteArray("# Essai\r\n\r\n\r\n[Fen\xC3\xAAtre]\r\nFond=1, 2, 3, 4\r\n");
+        QTest::newRow("byte-order mark, as UTF-8")
+            << QByteArray("\xEF\xBB\xBF# Essai\r\n\r\n[S]\r\nA=1, 2, 3, 4\r\n") << true << QStringLiteral("[S]")
+            << QString() << QByteArray("# Essai\r\n\r\n\r\n[S]\r\nA=1, 2, 3, 4\r\n");
+        QTest::newRow("beyond the code page, as UTF-8")
+            << QByteArray("# Essai\r\n\r\n[\xE2\x9C\x93]\r\nA=1, 2, 3, 4\r\n") << true << QStringLiteral("[?]")
+            << QStringLiteral("deviendront « ? » : \u2713") << QByteArray("# Essai\r\n\r\n\r\n[?]\r\nA=1, 2, 3, 4\r\n");
+    }
+
+    void utf8FileIsOfferedAsUtf8()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, asUtf8);
+        QFETCH(QString, firstNode);
+        QFETCH(QString, told);
+        QFETCH(QByteArray, saved);
+        const QString path = dir->filePath(QStringLiteral("utf8.ini"));
+        writeBytes(path, file);
+        dialogs.firstWayAnswers << asUtf8;
+        openThroughMenu(path);
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(dialogs.questions.first().text.contains(QStringLiteral("UTF-8")));
+        QVERIFY(dialogs.questions.first().text.contains(told));
+        QCOMPARE(tree()->model()->index(0, 0).data().toString(), firstNode);
+        QCOMPARE(form->isWindowModified(), asUtf8);
+        action("save")->trigger();
+        QCOMPARE(readBytes(path), saved);
+        QVERIFY(!form->isWindowModified());
+    }
+
+    // Files in the code page, accents included, open without a question.
+    void codePageFilesAreNotAsked_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("accents") << QByteArray("[Fen\xEAtre]\r\nFond=1, 2, 3, 4\r\n");
+        QTest::newRow("ASCII, laid out anew") << QByteArray("[S]\nA = 1,2,3,4\n");
+    }
+
+    void codePageFilesAreNotAsked()
+    {
+        QFETCH(QByteArray, file);
+        const QString path = dir->filePath(QStringLiteral("cp.ini"));
+        writeBytes(path, file);
+        openThroughMenu(path);
+        QVERIFY(dialogs.questions.isEmpty());
+        QVERIFY(!form->isWindowModified());
+    }
+
+    // Another program's settings or a binary file: opening says so, with the
+    // counts, before anything is edited.
+    void notAColourFileIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("told");  // empty: no warning
+        QTest::newRow("settings") << QByteArray("[General]\nwidth=800\nheight=600\nA=1, 2, 3, 4\n")
+                                  << QStringLiteral("1 de ses 3 entrées seulement ont quatre valeurs de 0 à 255");
+        QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\n\x03\x00\x3E\x00", 15)
+                                << QStringLiteral("aucune entrée");
+        QTest::newRow("colour file") << fixtureBytes(twoSections) << QString();
+        QTest::newRow("header only, as a new file")
+            << QByteArray("#################\r\n# Generer par Kelvra Color\r\n#################\r\n\r\n") << QString();
+    }
+
+    void notAColourFileIsTold()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, told);
+        const QString path = dir->filePath(QStringLiteral("autre.ini"));
+        writeBytes(path, file);
+        openThroughMenu(path);
+        const auto warning = std::find_if(dialogs.messages.begin(), dialogs.messages.end(), [](const auto &shown) {
+            return shown.text.contains(QStringLiteral("ne ressemble pas à un fichier de couleurs"));
+        });
+        QCOMPARE(warning != dialogs.messages.end(), !told.isEmpty());
+        if (!told.isEmpty()) {
+            QVERIFY2(warning->text.contains(told), qPrintable(warning->text));
+            QCOMPARE(warning, dialogs.messages.begin());  // before the other notes on the file
+        }
+    }
 };
 
 QTEST_MAIN(TestForm1Files)

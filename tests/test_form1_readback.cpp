@@ -135,15 +135,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("layoutNote");
+        QTest::addColumn<bool>("noColourFile");  // told first, before what a save would lose
         const QByteArray own = fixtureBytes(twoSections);
-        QTest::newRow("own layout") << own << QString() << false;
-        QTest::newRow("LF line ends") << QByteArray(own).replace("\r\n", "\n") << QString() << true;
-        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + own << QString() << true;
+        QTest::newRow("own layout") << own << QString() << false << false;
+        QTest::newRow("LF line ends") << QByteArray(own).replace("\r\n", "\n") << QString() << true << false;
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + own << QString() << true << false;
         QTest::newRow("old setting line")
             << own + "; ancien reglage\r\n"
             << QStringLiteral("Une ligne du fichier contient du texte qui ne sera pas lu ni enregistré : un "
                               "enregistrement le perdra.\r\nligne 13 : ; ancien reglage\r\n")
-            << false;
+            << false << false;
         QByteArray prose;
         for (int n = 1; n <= 12; ++n)
             prose += "Ligne de texte " + QByteArray::number(n) + "\r\n";
@@ -153,7 +154,7 @@ private slots:
                                                   "texte 1\r\nligne 2 : Ligne de texte 2\r\nligne 3 : Ligne de texte "
                                                   "3\r\nligne 4 : Ligne de texte 4\r\nligne 5 : Ligne de texte 5\r\n"
                                                   "… et 7 de plus\r\n")
-                                << false;
+                                << false << true;
     }
 
     void openingTellsWhatASaveWouldChange()
@@ -161,13 +162,16 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QFETCH(bool, layoutNote);
+        QFETCH(bool, noColourFile);
         const QString path = writeFile(QStringLiteral("ouvert.ini"), bytes);
         openThroughMenu(path);
 
-        QCOMPARE(dialogs.messages.size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(dialogs.messages.size(), (message.isEmpty() ? 0 : 1) + (noColourFile ? 1 : 0));
+        if (noColourFile)
+            QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("ne ressemble pas à un fichier de couleurs")));
         if (!message.isEmpty()) {
-            QCOMPARE(dialogs.messages.first().kind, CommonDialog::MessageKind::Warning);
-            QCOMPARE(dialogs.messages.first().text, message);
+            QCOMPARE(dialogs.messages.last().kind, CommonDialog::MessageKind::Warning);
+            QCOMPARE(dialogs.messages.last().text, message);
         }
         const QString named = QStringLiteral("Fichier: ") + path;
         QCOMPARE(panel2(), layoutNote ? named + QStringLiteral(" (mise en page refaite à l'enregistrement)") : named);

@@ -1,5 +1,7 @@
 #include "form7.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,6 +28,9 @@ private slots:
     void failedMailLinkShowsAddressToCopy();
     void boxStaysAboveMainWindow();
     void controlsFitInsideBox();
+    void linkWorksFromTheKeyboard_data();
+    void linkWorksFromTheKeyboard();
+    void linkIsALinkToScreenReaders();
 
 private:
     QLabel *link() const { return m_box->findChild<QLabel *>(QStringLiteral("Label2")); }
@@ -148,6 +153,48 @@ void TestForm7::controlsFitInsideBox()
         if (const auto *label = qobject_cast<const QLabel *>(control); label && label->pixmap().isNull())
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(control->objectName()));
     }
+}
+
+void TestForm7::linkWorksFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// Tab reaches the link, which then shows the hover colour; Return or Space
+// opens it, and the box stays open.
+void TestForm7::linkWorksFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QApplication::setActiveWindow(m_box);
+    QVERIFY(QTest::qWaitForWindowActive(m_box));
+    QCOMPARE(QApplication::focusWidget(), m_box->findChild<QPushButton *>(QStringLiteral("Command1")));
+    for (int tabs = 0; tabs < 3 && QApplication::focusWidget() != link(); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), link());
+    QCOMPARE(link()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+    QTest::keyClick(link(), Qt::Key(key));
+    QCOMPARE(m_opened, QList<QUrl>{Form7::mailLink()});
+    QVERIFY(m_box->isVisible());
+
+    QTest::keyClick(link(), Qt::Key_Tab);
+    QCOMPARE(link()->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+void TestForm7::linkIsALinkToScreenReaders()
+{
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(link());
+    QVERIFY(view);
+    QCOMPARE(view->role(), QAccessible::Link);
+    QVERIFY(view->state().focusable);
+    QVERIFY(view->text(QAccessible::Description).contains(QStringLiteral("contact@kelvracolor.example")));
+    QAccessibleActionInterface *actions = view->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_opened, QList<QUrl>{Form7::mailLink()});
 }
 
 QTEST_MAIN(TestForm7)

@@ -1,6 +1,7 @@
 #include "form1fixture.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -212,6 +213,83 @@ private slots:
         dialogs.saveChoices << CommonDialog::SaveChoice::Discard;
         openThroughMenu(copyFixture(QStringLiteral("editor-two-sections.ini"), QStringLiteral("autre.ini")));
         QVERIFY(!action("undo")->isEnabled());
+    }
+
+    // The field's menu pastes as the keys do: a colour sets red, green and
+    // blue in one step; other text goes into the field.
+    void pasteFromTheFieldsMenuAsFromTheKeys_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("colour") << QStringLiteral("#FF8000") << QStringList{"255", "128", "0", "40"};
+        QTest::newRow("number") << QStringLiteral("12") << QStringList{"12", "20", "30", "40"};
+    }
+
+    void pasteFromTheFieldsMenuAsFromTheKeys()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QStringList, values);
+        QGuiApplication::clipboard()->setText(clipboard);
+        text(1)->setFocus();
+        text(1)->selectAll();
+        QTimer::singleShot(0, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *item : menu->actions())
+                if (item->text().startsWith(QLineEdit::tr("&Paste")))
+                    item->trigger();
+            menu->close();
+        });
+        const QPoint middle = text(1)->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, middle, text(1)->mapToGlobal(middle));
+        QApplication::sendEvent(text(1), &event);
+        verifyEntry0(values, true);
+        undo();
+        verifyEntry0(original, false);
+    }
+
+    // A run of arrow-key picks on a palette is one step, as a drag is.
+    void paletteKeyRunIsOneStep()
+    {
+        auto *palette = child<QWidget>("Picture2");
+        palette->setFocus();
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right})
+            QTest::keyClick(palette, key);
+        QVERIFY(valuesOf(0) != original);
+        undo();
+        verifyEntry0(original, false);
+        QVERIFY(!action("undo")->isEnabled());
+    }
+
+    // Shift+F10 and the menu key open the current entry's menu, as the right button does.
+    void entryMenuOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("shiftF10");
+        QTest::newRow("Shift+F10") << true;
+        QTest::newRow("menu key") << false;
+    }
+
+    void entryMenuOpensFromTheKeyboard()
+    {
+        QFETCH(bool, shiftF10);
+        QGuiApplication::clipboard()->clear();
+        tree()->setFocus();
+        tree()->setCurrentIndex(entryIndex(1));  // Texte: 255, 128, 0
+        QTimer::singleShot(0, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                menu->findChild<QAction *>(QStringLiteral("copyHex"))->trigger();
+                menu->close();
+            }
+        });
+        if (shiftF10) {
+            QTest::keyClick(tree(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            // What the window system sends for the menu key, wherever the pointer is.
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(-50, -50), tree()->mapToGlobal(QPoint(-50, -50)));
+            QApplication::sendEvent(tree(), &menuKey);
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#FF8000"));
     }
 };
 

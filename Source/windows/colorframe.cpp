@@ -1,5 +1,6 @@
 #include "colorframe.h"
 
+#include "accessibleviews.h"
 #include "colortable.h"
 #include "colorvalues.h"
 #include "module1.h"
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QValidator>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -102,7 +104,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override
     {
         std::unique_ptr<QMenu> menu(createStandardContextMenu());
-        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        if (QAction *paste = pasteAction(*menu)) {
             paste->disconnect(this);
             connect(paste, &QAction::triggered, this, [this] {
                 if (!pastedColor())
@@ -113,6 +115,16 @@ protected:
     }
 
 private:
+    // The menu's paste item, known by its caption: Qt gives it no name.
+    static QAction *pasteAction(const QMenu &menu)
+    {
+        const QString caption = QLineEdit::tr("&Paste");
+        for (QAction *action : menu.actions())
+            if (action->text().section(u'\t', 0, 0) == caption)
+                return action;
+        return nullptr;
+    }
+
     bool pastedColor()
     {
         const qint64 color = ColorValues::hexColor(QGuiApplication::clipboard()->text());
@@ -130,11 +142,40 @@ int opaqueOrStart(int channel)
     return channel == alphaChannel ? 255 : 0;
 }
 
+const QString noAlphaWords = QStringLiteral("sans alpha");
+const QString noAlphaTip = QStringLiteral("Cette entrée n'a pas d'alpha (0 dans le fichier) : l'aperçu est opaque.");
+
+// A whole number from 0 to 255 in decimal digits, leading zeros allowed.
+bool isColorNumber(QStringView text)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok && number <= 255 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// What the field and screen readers say of a value that is no colour number; empty for one that is.
+QString notAColorNumberNote(const QString &text)
+{
+    if (isColorNumber(text))
+        return QString();
+    return QStringLiteral("« %1 » n'est pas un nombre de 0 à 255 : gardé tel quel, l'aperçu utilise %2.")
+        .arg(text, ColorValues::valueText(ColorValues::component(text)));
+}
+
+// Warm background and dark red text: seen at a glance, still readable.
+QPalette warningPalette(QPalette palette)
+{
+    palette.setColor(QPalette::Base, QColor(255, 226, 190));
+    palette.setColor(QPalette::Text, QColor(140, 0, 0));
+    return palette;
+}
+
 }  // namespace
 
 ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
 {
     setObjectName(QStringLiteral("Frame2"));
+    AccessibleViews::install();
     addPreview();
     addLabels();
     for (int channel = 0; channel < channelCount; ++channel)
@@ -181,7 +222,10 @@ void ColorFrame::addChannelRow(int channel)
     leaveUndoKeysToWindow(text);
     text->setValidator(new StorableValueValidator(
         [this, list = valueLists[size_t(channel)]](QStringView typed) { return !m_storable || m_storable(list, typed); }, text));
-    connect(text, &QLineEdit::textChanged, this, [this, channel] { updatePreview(channel); });
+    connect(text, &QLineEdit::textChanged, this, [this, channel] {
+        updatePreview(channel);
+        showValueKind(channel);
+    });
     connect(text, &QLineEdit::textEdited, this, [this, channel](const QString &typed) {
         emitEdit({{valueLists[size_t(channel)], typed}}, fieldSource(channel), true);
     });
@@ -208,11 +252,13 @@ void ColorFrame::showEntry(const ColorTable &table, int entryNumber)
         showText(channel, stored.toString());
     }
     const QString alpha = table.value(ValueList::Alpha, entryNumber);
-    const bool hasAlpha = ColorValues::numericValue(alpha) > 0;
-    m_texts[alphaChannel]->setEnabled(hasAlpha);
-    m_sliders[alphaChannel]->setEnabled(hasAlpha);
-    m_sliders[alphaChannel]->setValue(hasAlpha ? ColorValues::component(alpha) : 255);
-    showText(alphaChannel, hasAlpha ? alpha : ColorValues::valueText(255));
+    m_hasAlpha = ColorValues::numericValue(alpha) > 0;
+    m_texts[alphaChannel]->setEnabled(m_hasAlpha);
+    m_sliders[alphaChannel]->setEnabled(m_hasAlpha);
+    m_sliders[alphaChannel]->setAccessibleDescription(m_hasAlpha ? QString() : noAlphaWords);
+    m_sliders[alphaChannel]->setValue(m_hasAlpha ? ColorValues::component(alpha) : 255);
+    showText(alphaChannel, m_hasAlpha ? alpha : ColorValues::valueText(255));
+    showValueKind(alphaChannel);
 }
 
 void ColorFrame::applyColor(qint64 colorNumber, bool dragging)
@@ -276,6 +322,19 @@ void ColorFrame::emitEdit(const QList<ValueEdit> &edits, int source, bool contin
 void ColorFrame::showText(int channel, const QString &text)
 {
     m_texts[size_t(channel)]->setText(text);
+}
+
+// A value that is no colour number is kept as typed: the field shows it in a
+// warning style and says, to the pointer and to screen readers, what the
+// preview takes instead. A disabled alpha says why.
+void ColorFrame::showValueKind(int channel)
+{
+    QLineEdit *field = m_texts[size_t(channel)];
+    const bool noAlpha = channel == alphaChannel && !m_hasAlpha;
+    const QString note = noAlpha ? QString() : notAColorNumberNote(field->text());
+    field->setPalette(note.isEmpty() ? QPalette() : warningPalette(palette()));
+    field->setToolTip(noAlpha ? noAlphaTip : note);
+    field->setAccessibleDescription(noAlpha ? noAlphaWords : note);
 }
 
 // Every change of a field, typed or set, shows in the preview.

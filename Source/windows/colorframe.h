@@ -61,6 +61,7 @@ private:
     void sliderScroll(int channel);
     void showText(int channel, const QString &text);
     void updatePreview(int channel);
+    void showValueKind(int channel);
     void emitEdit(const QList<ValueEdit> &edits, int source, bool continuing);
 
     QLabel *m_picture1 = nullptr;
@@ -68,5 +69,6 @@ private:
     std::array<QLineEdit *, valueLists.size()> m_texts{};  // Text1..Text4: red, green, blue, alpha
     std::array<QSlider *, valueLists.size()> m_sliders{};  // Slider1..Slider4: red, green, blue, alpha
     int m_lastEditSource = -1;                           // see emitEdit()
+    bool m_hasAlpha = true;                              // the current entry's alpha is above 0
     StorableCheck m_storable;
 };

@@ -1,6 +1,8 @@
 #include "colortablemodel.h"
 
+#include "accessibleviews.h"
 #include "colordocument.h"
+#include "colorvalues.h"
 #include "entryfilter.h"
 #include "module1.h"
 
@@ -46,10 +48,10 @@ ColorTableModel::ColorTableModel(const ColorDocument &document, QObject *parent)
             endResetModel();
     });
     connect(&document, &ColorDocument::entryValuesChanged, this,
-            [this](int n) { entryChanged(n, {Qt::DecorationRole}); });
+            [this](int n) { entryChanged(n, {Qt::DecorationRole, Qt::AccessibleDescriptionRole}); });
     connect(&document, &ColorDocument::currentEntryChanged, this, [this](int previous, int current) {
-        entryChanged(previous, {Qt::FontRole});
-        entryChanged(current, {Qt::FontRole});
+        entryChanged(previous, {Qt::FontRole, Qt::AccessibleDescriptionRole});
+        entryChanged(current, {Qt::FontRole, Qt::AccessibleDescriptionRole});
     });
     connect(&document, &ColorDocument::nodeRenamed, this, [this](int position) {
         const QModelIndex node = indexOfNode(position);
@@ -159,9 +161,12 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
         return m_document.editableName(position);
     const int n = table().entryNumberAt(position);
     if (role == Qt::DecorationRole && n >= 0)
-        return Module1::colorOf(table().valueView(ValueList::Rouge, n), table().valueView(ValueList::Vert, n),
-                                table().valueView(ValueList::Bleu, n));
-    if (role == Qt::FontRole && n >= 0 && n == m_document.currentEntry()) {
+        return swatch(n);
+    const bool current = n >= 0 && n == m_document.currentEntry();
+    // Screen readers hear the swatch in words, and which entry edits go to.
+    if (role == Qt::AccessibleDescriptionRole && n >= 0)
+        return current ? colourWords(n) + QStringLiteral(", entrée courante") : colourWords(n);
+    if (role == Qt::FontRole && current) {
         QFont bold;
         bold.setBold(true);
         return bold;
@@ -169,6 +174,8 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+// An entry has no children: the tree then neither marks it expanded (which
+// screen readers would say) nor lays it out as a possible parent.
 Qt::ItemFlags ColorTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
@@ -177,9 +184,32 @@ Qt::ItemFlags ColorTableModel::flags(const QModelIndex &index) const
     const int position = int(index.internalId());
     if (table().entryNumberAt(position) < 0)
         return flags | Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags entry = flags | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
     // Entries move into sections; the entries before any section stay where the file has them.
-    return table().parentAt(position) >= 0 ? flags | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
-                                           : flags | Qt::ItemIsDragEnabled;
+    return table().parentAt(position) >= 0 ? entry | Qt::ItemIsDropEnabled : entry;
+}
+
+// Screen readers name the tree's one column though the view hides its header.
+QVariant ColorTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Nom");
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+QColor ColorTableModel::swatch(int n) const
+{
+    return Module1::colorOf(table().valueView(ValueList::Rouge, n), table().valueView(ValueList::Vert, n),
+                            table().valueView(ValueList::Bleu, n));
+}
+
+QString ColorTableModel::colourWords(int n) const
+{
+    const QColor colour = swatch(n);
+    const QStringView alpha = table().valueView(ValueList::Alpha, n);
+    return AccessibleViews::colourWords(colour.red(), colour.green(), colour.blue(),
+                                        ColorValues::numericValue(alpha) > 0 ? ColorValues::component(alpha)
+                                                                             : AccessibleViews::noAlpha);
 }
 
 bool ColorTableModel::setData(const QModelIndex &index, const QVariant &value, int role)

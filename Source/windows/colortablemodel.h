@@ -12,8 +12,8 @@ class ColorTable;
 // are the roots, a section's entries its children, all in the document's
 // order. Rows are computed from the table on demand, so a large file costs no
 // item objects. Each entry shows a swatch of its colour; the current entry,
-// where value edits go, stands in bold. A filter shows only the entries found
-// by a text, with their sections.
+// where value edits go, stands in bold; screen readers hear both in words. A
+// filter shows only the entries found by a text, with their sections.
 //
 // The model only reads the document and follows its signals; the names the
 // user types in the tree and the entries dragged onto a section go to the
@@ -39,6 +39,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
@@ -68,6 +69,9 @@ signals:
 
 private:
     struct Filtered;
+
+    QColor swatch(int entryNumber) const;
+    QString colourWords(int entryNumber) const;
 
     const ColorTable &table() const;
     int siblingCount(int parent) const;

@@ -81,3 +81,15 @@ bool StandardDialogs::askGoOn(QWidget *parent, const QString &title, const QStri
     box.exec();
     return box.clickedButton() == goOn;
 }
+
+bool StandardDialogs::askFirstWay(QWidget *parent, const QString &title, const QString &text, const QString &first,
+                                  const QString &second)
+{
+    QMessageBox box(QMessageBox::Question, title, shownText(text), QMessageBox::NoButton, parent);
+    QPushButton *firstWay = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton *secondWay = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(firstWay);
+    box.setEscapeButton(secondWay);
+    box.exec();
+    return box.clickedButton() == firstWay;
+}

@@ -31,6 +31,9 @@ public:
     virtual SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) = 0;
     // True to go on, false to cancel.
     virtual bool askGoOn(QWidget *parent, const QString &title, const QString &text) = 0;
+    // Two ways to go on, the second also taken when the box is closed: true for the first.
+    virtual bool askFirstWay(QWidget *parent, const QString &title, const QString &text, const QString &first,
+                             const QString &second) = 0;
 };
 
 // The dialogs of Qt: QFileDialog, QColorDialog and QMessageBox.
@@ -44,4 +47,6 @@ public:
                  const QString &details = QString()) override;
     SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) override;
     bool askGoOn(QWidget *parent, const QString &title, const QString &text) override;
+    bool askFirstWay(QWidget *parent, const QString &title, const QString &text, const QString &first,
+                     const QString &second) override;
 };

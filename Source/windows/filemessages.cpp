@@ -55,6 +55,35 @@ void FileMessages::tellLostText(const SaveChanges &changes)
              + firstLines(lines, changes.linesLosingText - lines.size()));
 }
 
+bool FileMessages::readAsUtf8(const QString &path, const QString &unencodable)
+{
+    QString text = QStringLiteral("Le fichier « %1 » semble écrit en UTF-8 : lu tel quel, ses caractères "
+                                  "accentués s'affichent mal (« Ã© » au lieu de « é »).\r\n"
+                                  "Lu en UTF-8, son texte sera enregistré en Windows-1252, le jeu de caractères "
+                                  "des fichiers de couleurs : le document est alors modifié.")
+                       .arg(path);
+    if (!unencodable.isEmpty())
+        text += QStringLiteral("\r\nCes caractères n'existent pas en Windows-1252 et deviendront « ? » : %1")
+                    .arg(unencodable);
+    return m_dialogs.askFirstWay(m_window, programName, text + QStringLiteral("\r\nLire le fichier en UTF-8 ?"),
+                                 QStringLiteral("Lire en &UTF-8"), QStringLiteral("Lire &tel quel"));
+}
+
+void FileMessages::warnNotColourFile(const QString &path, qint64 entries, qint64 colourEntries, qint64 linesIgnored)
+{
+    const QLocale french(QLocale::French);
+    const QString counts = entries == 0
+        ? QStringLiteral("il n'a aucune entrée « Nom=r, g, b, a », et %1 de ses lignes ne sont ni commentaire, "
+                         "ni section, ni entrée")
+              .arg(french.toString(linesIgnored))
+        : QStringLiteral("%1 de ses %2 entrées seulement ont quatre valeurs de 0 à 255")
+              .arg(french.toString(colourEntries), french.toString(entries));
+    show(CommonDialog::MessageKind::Warning,
+         QStringLiteral("Le fichier « %1 » ne ressemble pas à un fichier de couleurs : %2.\r\n"
+                        "Un enregistrement le réécrirait comme un fichier de couleurs.")
+             .arg(path, counts));
+}
+
 bool FileMessages::mayReplaceExisting(const QString &path)
 {
     return mayGoOn(QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?").arg(path));

@@ -23,6 +23,13 @@ public:
     // The lines of a file just opened whose text a save would lose.
     void tellLostText(const SaveChanges &changes);
 
+    // A file whose bytes look like UTF-8: true to read it as UTF-8, false to
+    // read it as it stands. Unencodable: what the code page cannot hold.
+    bool readAsUtf8(const QString &path, const QString &unencodable);
+    // A file just opened whose entries mostly lack four values from 0 to 255,
+    // or that has none and lines of no kind.
+    void warnNotColourFile(const QString &path, qint64 entries, qint64 colourEntries, qint64 linesIgnored);
+
     // Another file, named by the suffix added to the name the user typed.
     bool mayReplaceExisting(const QString &path);
     // Asks before a save to path overwrites what another program wrote to the

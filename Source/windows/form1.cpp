@@ -6,6 +6,7 @@
 #include "colorwriter.h"
 #include "diskfile.h"
 #include "drops.h"
+#include "filekind.h"
 #include "form7.h"
 #include "headerframe.h"
 #include "palettepicture.h"
@@ -283,20 +284,54 @@ bool Form1::openFile(const QString &path)
     {
         WaitCursor wait;
         result = readColorFile(path);
-        if (result.ok)
-            m_document->replace(std::move(result.table), result.stamp);
     }
     if (!result.ok) {
         m_messages.openFailed(path, result.error);
         return false;
     }
+    const bool readAsUtf8 = readAsUtf8IfChosen(result);
+    {
+        WaitCursor wait;
+        m_document->replace(std::move(result.table), result.stamp);
+    }
+    // The text now stands in the code page, unlike the file's: a save writes it so.
+    if (readAsUtf8)
+        m_document->history()->resetClean();
+    tellAboutReadFile(result);
+    return true;
+}
+
+// A file whose text looks like UTF-8 is read again as UTF-8 when the user
+// chooses so. Only a file holding text beyond ASCII, or one whose bytes a save
+// would not give back (a byte-order mark among them), is looked at again.
+bool Form1::readAsUtf8IfChosen(ReadResult &result)
+{
+    if (!result.changes.rewritten && !FileKind::holdsBeyondAscii(result.table))
+        return false;
+    QFile file(result.table.path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!FileKind::looksUtf8(bytes))
+        return false;
+    const FileKind::CodePageText text = FileKind::fromUtf8(bytes);
+    if (!m_messages.readAsUtf8(result.table.path, text.unencodable))
+        return false;
+    result.duplicates = readColorText(text.bytes, result.table, result.changes);
+    return true;
+}
+
+// What the user should know of a file just opened, before editing it.
+void Form1::tellAboutReadFile(const ReadResult &result)
+{
+    const FileKind::EntryCounts counts = FileKind::countEntries(m_document->table());
+    const qint64 ignored = result.changes.linesLosingText;
+    if (!FileKind::looksLikeColourFile(counts, ignored))
+        m_messages.warnNotColourFile(m_document->path(), counts.entries, counts.colourEntries, ignored);
     if (!result.duplicates.isEmpty())
         m_messages.showDuplicates(result.duplicates);
-    if (result.changes.linesLosingText > 0)
+    if (ignored > 0)
         m_messages.tellLostText(result.changes);
     else if (result.changes.rewritten)
         m_fileStatus->setWholeText(m_fileStatus->text() + layoutRedoneNote);
-    return true;
 }
 
 bool Form1::saveCommand()

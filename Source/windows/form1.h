@@ -12,6 +12,7 @@ class ElidedPanel;
 class Form7;
 class HeaderFrame;
 class TreeCommands;
+struct ReadResult;
 class TreeFrame;
 class QAction;
 
@@ -62,6 +63,8 @@ private:
     bool writeTable(const QString &path);
     bool headerReadsBack();
     void showCurrentEntry();
+    bool readAsUtf8IfChosen(ReadResult &result);
+    void tellAboutReadFile(const ReadResult &result);
     bool maybeSave();
     void showFileInStatusBar();
     void pathChanged();

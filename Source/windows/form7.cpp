@@ -1,9 +1,11 @@
 #include "form7.h"
 
+#include "accessibleviews.h"
 #include "pictures.h"
 #include "placement.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -34,6 +36,24 @@ bool isClickOn(const QWidget *widget, const QEvent *event)
 {
     const auto *mouse = static_cast<const QMouseEvent *>(event);
     return mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint());
+}
+
+// A label as addLabel() places one, made a link before its text tells screen readers of it.
+QLabel *addLinkLabel(QWidget *box, const char *name, const QString &text, int left, int top)
+{
+    QLabel *label = addLabel(box, name, QString(), left, top);
+    AccessibleViews::markAsLink(label);
+    label->setText(text);
+    label->adjustSize();
+    return label;
+}
+
+// Return, Enter or Space, without modifiers: the keys that open a link.
+bool isOpeningKey(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->modifiers() == Qt::NoModifier
+        && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
 }
 
 }  // namespace
@@ -89,16 +109,29 @@ void Form7::showEvent(QShowEvent *event)
         m_mainWindow->setEnabled(false);
 }
 
+// The link lights up blue under the pointer and while it has the keyboard's
+// focus; a click, Return or Space opens it.
 bool Form7::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_link) {
-        if (event->type() == QEvent::Enter)
-            setLinkColour(QColor(0, 0, 255));
-        else if (event->type() == QEvent::Leave)
-            setLinkColour(Qt::black);
-        else if (event->type() == QEvent::MouseButtonRelease && isClickOn(m_link, event))
+    if (watched != m_link)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter: m_linkHovered = true; break;
+    case QEvent::Leave: m_linkHovered = false; break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: break;
+    case QEvent::MouseButtonRelease:
+        if (isClickOn(m_link, event))
             openMailLink();
+        return QDialog::eventFilter(watched, event);
+    case QEvent::KeyPress:
+        if (!isOpeningKey(event))
+            return QDialog::eventFilter(watched, event);
+        openMailLink();
+        return true;
+    default: return QDialog::eventFilter(watched, event);
     }
+    setLinkColour(m_linkHovered || m_link->hasFocus() ? QColor(0, 0, 255) : QColor(Qt::black));
     return QDialog::eventFilter(watched, event);
 }
 
@@ -129,9 +162,12 @@ void Form7::addPicture()
 void Form7::addLabels()
 {
     addLabel(this, "R", QStringLiteral("Kelvra Color"), 1440, 225);
-    m_link = addLabel(this, "Label2", authorName, 1440, 495);
+    m_link = addLinkLabel(this, "Label2", authorName, 1440, 495);
     m_link->setCursor(Qt::CrossCursor);
     m_link->setToolTip(authorAddress);
+    m_link->setFocusPolicy(Qt::StrongFocus);
+    m_link->setAccessibleName(authorName);
+    m_link->setAccessibleDescription(QStringLiteral("Écrire à ") + authorAddress);
     m_link->installEventFilter(this);
     setLinkColour(Qt::black);
     addLabel(this, "Label1", releaseYear, 1440, 765);
@@ -155,6 +191,8 @@ void Form7::addOkButton()
 {
     auto *ok = place(new QPushButton(QStringLiteral("OK"), this), "Command1", twips(3240, 2295, 690, 285));
     ok->setDefault(true);
+    // The box opens with OK in focus; Tab from it goes round to the mail link.
+    ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

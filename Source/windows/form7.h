@@ -40,5 +40,6 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     UrlOpener m_openUrl;
-    QLabel *m_link = nullptr;
+    QLabel *m_link = nullptr;  // Label2, the mail link
+    bool m_linkHovered = false;
 };

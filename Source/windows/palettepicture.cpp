@@ -1,8 +1,10 @@
 #include "palettepicture.h"
 
+#include "accessibleviews.h"
 #include "colorvalues.h"
 #include "placement.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,6 +57,7 @@ PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
     setFixedSize(blend.size);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
+    AccessibleViews::install();
 }
 
 void PalettePicture::paintEvent(QPaintEvent *)
@@ -77,7 +80,7 @@ void PalettePicture::drawKeyPoint(QPainter &painter) const
 }
 
 // The arrow keys move the picking point by a pixel, or ten with Shift, and pick
-// there as a press would.
+// there; a run of them goes on as a drag does, one step to undo.
 void PalettePicture::keyPressEvent(QKeyEvent *event)
 {
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
@@ -89,7 +92,7 @@ void PalettePicture::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: move = QPoint(0, step); break;
     default: QWidget::keyPressEvent(event); return;
     }
-    pickAt(insideFrame(m_keyPoint + move), false);
+    pickAt(insideFrame(m_keyPoint + move), true);
 }
 
 void PalettePicture::focusInEvent(QFocusEvent *event)
@@ -131,6 +134,8 @@ void PalettePicture::pickAt(QPointF position, bool dragging)
         pixel = insideFrame(pixel);
     m_keyPoint = insideFrame(pixel);
     update();
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
     const QRgb colour = m_picture.pixel(pixel);
     emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)), dragging);
 }

@@ -26,7 +26,9 @@ inline constexpr PaletteBlend picture3Blend{
 // the innermost pixels at the corners hold the corner colours exactly.
 QImage drawPalette(const PaletteBlend &blend);
 
-// A palette the user picks a colour from by pressing or dragging with the left button.
+// A palette the user picks a colour from by pressing or dragging with the left
+// button, or with the arrow keys. Screen readers hear it as a colour chooser
+// that says the colour under its picking point.
 class PalettePicture : public QWidget
 {
     Q_OBJECT
@@ -40,7 +42,9 @@ public:
 
 signals:
     // The colour number (red + 256 * green + 65536 * blue) of the pixel under
-    // the pointer; dragging is false for the press that starts a drag.
+    // the pointer or the picking point; dragging is false for a press, which
+    // starts a drag, and true for its moves and for arrow-key picks, which go
+    // on as one edit.
     void colorPicked(qint64 colorNumber, bool dragging);
 
 protected:

@@ -7,6 +7,8 @@
 #include "swatchdelegate.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QColor>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +49,7 @@ TreeFrame::TreeFrame(const ColorDocument &document, QWidget *parent)
     m_treeView->setDefaultDropAction(Qt::MoveAction);
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_treeView, &QWidget::customContextMenuRequested, this, &TreeFrame::showEntryMenu);
+    m_treeView->installEventFilter(this);
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &TreeFrame::nodeChosen);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::nodeChosen);
@@ -170,6 +173,22 @@ void TreeFrame::nodeChosen(const QModelIndex &index)
 {
     if (const int n = m_model->entryNumber(index); n >= 0)
         emit entrySelected(n);
+}
+
+// Shift+F10 and the menu key open the current entry's menu beside it,
+// wherever the pointer is.
+bool TreeFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool menuKey = event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    const bool shiftF10 = event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->keyCombination() == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
+    if (watched != m_treeView || !(menuKey || shiftF10))
+        return QGroupBox::eventFilter(watched, event);
+    const QModelIndex current = m_treeView->currentIndex();
+    if (current.isValid())
+        showEntryMenu(m_treeView->visualRect(current).center());
+    return true;
 }
 
 // The menu acts on the node under the pointer, which a right click on a node

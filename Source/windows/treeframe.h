@@ -11,7 +11,7 @@ class QTreeView;
 // The frame "Categorie && Sous categorie:": the document's sections and
 // entries in TreeView1, each entry with a swatch of its colour, and above it,
 // on demand, a field that filters them. The tree edits names in place, takes
-// entries dragged onto a section, and offers the entry menu's commands.
+// entries dragged onto a section, and offers the entry menu's commands (right button, menu key or Shift+F10).
 class TreeFrame : public QGroupBox
 {
     Q_OBJECT
@@ -43,6 +43,9 @@ signals:
     void entrySelected(int entryNumber);
     // A name typed in the tree was refused, and why; its editor opens again with it.
     void nameRefused(const QString &problem);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addFilterField();

@@ -1,0 +1,158 @@
+#include "accessibleviews.h"
+
+#include "palettepicture.h"
+#include "tra.h"
+
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+
+namespace {
+
+// A slider whose value, set by an assistive tool, moves it as a user would:
+// Qt's own view sets the value as the program does, which the editor does not
+// take as an edit.
+class UserSliderView : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit UserSliderView(QSlider *slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? QString::number(slider()->value()) : QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return slider()->value(); }
+    // With tracking on, a new slider position is a user's move: its action is triggered.
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (slider()->isEnabled())
+            slider()->setSliderPosition(value.toInt());
+    }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return slider()->minimum(); }
+    QVariant minimumStepSize() const override { return slider()->singleStep(); }
+
+private:
+    QSlider *slider() const { return static_cast<QSlider *>(widget()); }
+};
+
+// A palette: a control to pick with, which says the colour under its picking point.
+class PaletteView : public QAccessibleWidget
+{
+public:
+    explicit PaletteView(PalettePicture *palette) : QAccessibleWidget(palette, QAccessible::ColorChooser) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return QStringLiteral("Au point de choix : ") + pickedWords();
+        if (t == QAccessible::Help)
+            return QStringLiteral("Les flèches déplacent le point de choix et prennent sa couleur ; "
+                                  "Maj les fait aller dix fois plus loin.");
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QString pickedWords() const
+    {
+        const auto *palette = static_cast<const PalettePicture *>(widget());
+        const QColor colour = palette->picture().pixelColor(palette->keyPoint());
+        return AccessibleViews::colourWords(colour.red(), colour.green(), colour.blue(),
+                                            AccessibleViews::alphaLeftOut);
+    }
+};
+
+// The preview: a picture of the current colour at its alpha.
+class PreviewView : public QAccessibleWidget
+{
+public:
+    explicit PreviewView(tra *preview) : QAccessibleWidget(preview, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Description)
+            return QAccessibleWidget::text(t);
+        const auto *preview = static_cast<const tra *>(widget());
+        const QColor colour = preview->backgroundColor();
+        return AccessibleViews::colourWords(colour.red(), colour.green(), colour.blue(), preview->opacity());
+    }
+};
+
+const char linkProperty[] = "kelvraLink";
+
+// A label made a link: pressed as Return pressed on it.
+class LinkView : public QAccessibleWidget
+{
+public:
+    explicit LinkView(QLabel *label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.linked = true;
+        return st;
+    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void doAction(const QString &action) override
+    {
+        if (action == setFocusAction()) {
+            widget()->setFocus(Qt::OtherFocusReason);
+        } else if (action == pressAction()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget(), &press);
+        }
+    }
+};
+
+QAccessibleInterface *editorView(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QLabel") && object->property(linkProperty).toBool())
+        return new LinkView(static_cast<QLabel *>(object));
+    if (className == QLatin1String("QSlider"))
+        return new UserSliderView(static_cast<QSlider *>(object));
+    if (className == QLatin1String("PalettePicture"))
+        return new PaletteView(static_cast<PalettePicture *>(object));
+    if (className == QLatin1String("tra"))
+        return new PreviewView(static_cast<tra *>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+namespace AccessibleViews {
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(editorView);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void markAsLink(QLabel *label)
+{
+    install();
+    label->setProperty(linkProperty, true);
+}
+
+QString colourWords(int red, int green, int blue, int alpha)
+{
+    QString words = QStringLiteral("rouge %1, vert %2, bleu %3").arg(red).arg(green).arg(blue);
+    if (alpha == noAlpha)
+        words += QStringLiteral(", sans alpha");
+    else if (alpha >= 0)
+        words += QStringLiteral(", alpha %1").arg(alpha);
+    return words;
+}
+
+}  // namespace AccessibleViews
