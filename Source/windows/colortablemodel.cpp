@@ -1,6 +1,7 @@
 #include "colortablemodel.h"
 
 #include "colordocument.h"
+#include "colorvisionview.h"
 #include "module1.h"
 
 #include <QColor>
@@ -70,6 +71,8 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DecorationRole && n >= 0)
         return Module1::colorOf(table().valueView(ValueList::Rouge, n), table().valueView(ValueList::Vert, n),
                                 table().valueView(ValueList::Bleu, n));
+    if (n >= 0 && (role == SeenColorRole || role == ReferenceMarkRole || role == Qt::AccessibleTextRole))
+        return visionData(position, n, role);
     if (role == Qt::FontRole && n >= 0 && n == m_document.currentEntry()) {
         QFont bold;
         bold.setBold(true);
@@ -102,4 +105,49 @@ QModelIndex ColorTableModel::indexOfNode(int position) const
     if (position < 0)
         return {};
     return createIndex(table().node(position).row, 0, quintptr(position));
+}
+
+// ---- The vision and the reference ------------------------------------------
+
+void ColorTableModel::setVisionView(const ColorVisionView *view)
+{
+    m_vision = view;
+    connect(view, &ColorVisionView::referenceChanged, this, &ColorTableModel::referenceChanged);
+    connect(view, &ColorVisionView::visionChanged, this, [this] { swatchesChanged({}); });
+}
+
+// Screen readers hear the mark that the tree shows after the reference's name.
+QVariant ColorTableModel::visionData(int position, int n, int role) const
+{
+    const bool marked = m_vision && position == m_vision->referenceNode();
+    if (role == ReferenceMarkRole)
+        return marked ? QStringLiteral("(référence)") : QVariant();
+    if (role == Qt::AccessibleTextRole)
+        return marked ? table().text(position) + QStringLiteral(" (référence)") : table().text(position);
+    const QColor colour = QColor::fromRgb(toQRgb(entryColor(table(), n)));
+    return m_vision ? seenIn(m_vision->vision(), colour) : colour;
+}
+
+void ColorTableModel::referenceChanged()
+{
+    const QModelIndex before = indexOfNode(m_markedNode);
+    m_markedNode = m_vision->referenceNode();
+    const QModelIndex now = indexOfNode(m_markedNode);
+    for (const QModelIndex &index : {before, now}) {
+        if (index.isValid())
+            emit dataChanged(index, index, {ReferenceMarkRole, Qt::AccessibleTextRole});
+    }
+}
+
+void ColorTableModel::swatchesChanged(const QModelIndex &parent)
+{
+    const int rows = rowCount(parent);
+    if (rows == 0)
+        return;
+    emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent), {SeenColorRole});
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex node = index(row, 0, parent);
+        if (table().entryNumberAt(int(node.internalId())) < 0)
+            swatchesChanged(node);
+    }
 }

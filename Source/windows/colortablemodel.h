@@ -4,6 +4,7 @@
 
 class ColorDocument;
 class ColorTable;
+class ColorVisionView;
 
 // The colour document as a tree: sections and the entries before any section
 // are the roots, a section's entries its children, all in file order. Rows are
@@ -19,6 +20,12 @@ public:
     // The document must outlive the model.
     explicit ColorTableModel(const ColorDocument &document, QObject *parent = nullptr);
 
+    // An entry's swatch colour as drawn in the chosen vision (DecorationRole
+    // keeps the true one), and the mark of the reference entry.
+    enum VisionRole { SeenColorRole = Qt::UserRole + 1, ReferenceMarkRole };
+    // The view telling the vision and the reference; it must outlive the model.
+    void setVisionView(const ColorVisionView *view);
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -33,6 +40,12 @@ private:
     const ColorTable &table() const;
     QModelIndex indexOfNode(int position) const;
     void entryChanged(int entryNumber, const QList<int> &roles);
+    QVariant visionData(int position, int entryNumber, int role) const;
+    void referenceChanged();
+    void swatchesChanged(const QModelIndex &parent);
+
+    const ColorVisionView *m_vision = nullptr;
+    int m_markedNode = -1;  // the node that carries the reference mark
 
     const ColorDocument &m_document;
 };

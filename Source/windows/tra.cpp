@@ -1,5 +1,7 @@
 #include "tra.h"
 
+#include "colorvisionview.h"
+
 #include <QPainter>
 
 tra::tra(QWidget *parent) : QWidget(parent)
@@ -23,9 +25,15 @@ void tra::setOpacity(int opacity)
     update();
 }
 
+void tra::setVision(ColorVision::Vision vision)
+{
+    m_vision = vision;
+    update();
+}
+
 void tra::paintEvent(QPaintEvent *)
 {
-    QColor shown = m_color;
+    QColor shown = seenIn(m_vision, m_color);
     shown.setAlpha(m_opacity);
     QPainter(this).fillRect(rect(), shown);
 }

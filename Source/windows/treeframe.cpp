@@ -2,6 +2,7 @@
 
 #include "colordocument.h"
 #include "colortablemodel.h"
+#include "colorvisionview.h"
 #include "colorvalues.h"
 #include "placement.h"
 #include "swatchdelegate.h"
@@ -61,6 +62,13 @@ void TreeFrame::nodeChosen(const QModelIndex &index)
         emit entrySelected(n);
 }
 
+void TreeFrame::setVisionView(ColorVisionView *view)
+{
+    m_vision = view;
+    m_model->setVisionView(view);
+    connect(view, &ColorVisionView::visionChanged, m_treeView->viewport(), qOverload<>(&QWidget::update));
+}
+
 void TreeFrame::showEntryMenu(const QPoint &position)
 {
     const QModelIndex entry = m_treeView->indexAt(position);
@@ -72,5 +80,8 @@ void TreeFrame::showEntryMenu(const QPoint &position)
     QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
     copy->setObjectName(QStringLiteral("copyHex"));
     connect(copy, &QAction::triggered, this, [hex] { QGuiApplication::clipboard()->setText(hex); });
+
+    if (m_vision)
+        addReferenceItems(menu, *m_vision, m_model->entryNumber(entry));
     menu.exec(m_treeView->viewport()->mapToGlobal(position));
 }

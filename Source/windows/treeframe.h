@@ -4,6 +4,7 @@
 
 class ColorDocument;
 class ColorTableModel;
+class ColorVisionView;
 class QTreeView;
 
 // The frame "Categorie && Sous categorie:": the colour table's sections and
@@ -21,6 +22,10 @@ public:
     // when it was selected already, so that its values show again.
     void selectEntry(int entryNumber);
 
+    // The swatches follow the view's vision, the reference is marked, and the
+    // entry menu can make an entry the reference. The view must outlive the frame.
+    void setVisionView(ColorVisionView *view);
+
 signals:
     // The user clicked an entry, or moved the selection onto one.
     void entrySelected(int entryNumber);
@@ -33,4 +38,5 @@ private:
     const ColorDocument &m_document;
     ColorTableModel *m_model = nullptr;
     QTreeView *m_treeView = nullptr;
+    ColorVisionView *m_vision = nullptr;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "colorvision.h"
+
+#include <QLabel>
+
+// The contrast of the preview against the reference entry, as the window
+// shows it in French ("Contraste 4,48:1 AA grand texte") and as a screen
+// reader says it ("Contraste 4,48 pour 1, AA grand texte"), and the status
+// panels that show it and the simulated vision.
+
+// The level's name: "insuffisant", "AA grand texte", "AA" or "AAA".
+QString contrastLevelName(ColorVision::ContrastLevel level);
+// The ratio with two decimals and a decimal comma, never shown at or above a
+// threshold that it does not reach: 4.499 is "4,49", not "4,50".
+QString contrastFigure(double ratio);
+QString contrastText(double ratio);
+QString contrastSpoken(double ratio);
+
+// A status panel with the contrast, hidden while there is nothing to compare with.
+class ContrastPanel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ContrastPanel(QWidget *parent = nullptr);
+
+    // The contrast of what is seen where rgb at opacity (0 to 255) lies over reference, against reference.
+    void showContrast(quint32 rgb, int opacity, quint32 reference);
+    void showNothing();
+    double ratio() const { return m_ratio; }
+
+private:
+    double m_ratio = 0;
+};
+
+// A status panel with the vision the window is drawn in, hidden for "Normale".
+class VisionPanel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit VisionPanel(QWidget *parent = nullptr);
+
+    void showVision(ColorVision::Vision vision);
+};
