@@ -42,8 +42,11 @@ QString contrastSpoken(double ratio)
 
 ContrastPanel::ContrastPanel(QWidget *parent) : QLabel(parent)
 {
-    setObjectName(QStringLiteral("BarPanelContrast"));
+    setObjectName(QStringLiteral("ContrastLabel"));
     setAccessibleName(QStringLiteral("Contraste"));
+    // Over the frame's line, as the title on the left is.
+    setAutoFillBackground(true);
+    setContentsMargins(3, 0, 3, 0);
     hide();
 }
 
@@ -55,6 +58,9 @@ void ContrastPanel::showContrast(quint32 rgb, int opacity, quint32 reference)
     // Screen readers say "pour 1" where the text shows ":1".
     setAccessibleName(contrastSpoken(m_ratio));
     setAccessibleDescription(contrastSpoken(m_ratio));
+    adjustSize();
+    constexpr int rightMargin = 8;
+    move(parentWidget()->width() - width() - rightMargin, 0);
     show();
 }
 

@@ -6,8 +6,9 @@
 
 // The contrast of the preview against the reference entry, as the window
 // shows it in French ("Contraste 4,48:1 AA grand texte") and as a screen
-// reader says it ("Contraste 4,48 pour 1, AA grand texte"), and the status
-// panels that show it and the simulated vision.
+// reader says it ("Contraste 4,48 pour 1, AA grand texte"); the label that
+// shows it on the colour frame's title line, and the status panel with the
+// simulated vision.
 
 // The level's name: "insuffisant", "AA grand texte", "AA" or "AAA".
 QString contrastLevelName(ColorVision::ContrastLevel level);
@@ -17,7 +18,8 @@ QString contrastFigure(double ratio);
 QString contrastText(double ratio);
 QString contrastSpoken(double ratio);
 
-// A status panel with the contrast, hidden while there is nothing to compare with.
+// The contrast on the right of its frame's title line, where the status bar has
+// no room left; hidden while there is nothing to compare with.
 class ContrastPanel : public QLabel
 {
     Q_OBJECT

@@ -221,16 +221,16 @@ void Form1::setTabOrderByLayout()
         setTabOrder(order[i - 1], order[i]);
 }
 
-// The swatches, preview and palettes follow the vision; the status bar tells
-// the vision and the contrast of what the preview shows against the reference.
+// The swatches, preview and palettes follow the vision, which the status bar
+// tells; the colour frame tells the contrast of what the preview shows against
+// the reference.
 void Form1::connectVisionView()
 {
     m_tree->setVisionView(m_vision);
     auto *palettes = findChild<PaletteFrame *>(QStringLiteral("Frame4"));
-    auto *contrast = new ContrastPanel(statusBar());
+    auto *contrast = new ContrastPanel(m_colorFrame);
     auto *vision = new VisionPanel(statusBar());
-    statusBar()->insertWidget(2, contrast);
-    statusBar()->insertWidget(3, vision);
+    statusBar()->insertWidget(2, vision);
     connect(m_vision, &ColorVisionView::visionChanged, m_colorFrame, &ColorFrame::setVision);
     connect(m_vision, &ColorVisionView::visionChanged, palettes, &PaletteFrame::setVision);
     connect(m_vision, &ColorVisionView::visionChanged, vision, &VisionPanel::showVision);
