@@ -342,7 +342,7 @@ private slots:
         const QImage palette = child<QWidget>("Picture2")->grab().toImage();
         QCOMPARE(QColor(palette.pixel(1, 1)), simulated(Qt::red, vision));
         QVERIFY(visionPanel()->isVisible());
-        QCOMPARE(visionPanel()->text(), name);
+        QCOMPARE(visionPanel()->text(), QStringLiteral("Vision : ") + name);
         QCOMPARE(accessibleName(visionPanel()), QStringLiteral("Vision simulée : ") + name);
 
         action("visionNormal")->trigger();

@@ -82,7 +82,7 @@ VisionPanel::VisionPanel(QWidget *parent) : QLabel(parent)
 void VisionPanel::showVision(ColorVision::Vision vision)
 {
     const QString said = QStringLiteral("Vision simulée : %1").arg(visionName(vision));
-    setText(visionName(vision));
+    setText(QStringLiteral("Vision : %1").arg(visionName(vision)));
     setToolTip(said);
     setAccessibleName(said);
     setVisible(vision != ColorVision::Vision::Normal);
