@@ -4,6 +4,7 @@
 #include "form1fixture.h"
 #include "palettepicture.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QClipboard>
 #include <QMenu>
@@ -163,13 +164,17 @@ private slots:
         QVERIFY(!action("stopComparing")->isEnabled());
     }
 
-    // Another file has other entries: the reference does not carry over.
+    // Another file has other entries: the reference does not carry over, even
+    // when the new file has no node where it stood.
     void openingAFileClearsTheReference()
     {
         openContrasts(gris777);
-        makeReference(blanc);
+        makeReference(jaune);
+        QAbstractItemModelTester tester(tree()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         openThroughMenu(copyFixture(twoSections));
-        QVERIFY(markOf(blanc).isEmpty());
+        QCOMPARE(form->table().nodeCount(), 6);  // Jaune stood at node 7
+        for (int n = 0; n < 4; ++n)
+            QVERIFY(markOf(n).isEmpty());
         QVERIFY(!contrastPanel()->isVisible());
         QVERIFY(!action("checkContrasts")->isEnabled());
     }
@@ -326,6 +331,7 @@ private slots:
         openContrasts(jaune);
         const QImage sample = picture1()->pixmap().toImage();
         const QList<QStringList> before = {valuesOf(blanc), valuesOf(jaune), valuesOf(voile)};
+        QAbstractItemModelTester tester(tree()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         action(item.constData())->trigger();
         QVERIFY(action(item.constData())->isChecked());

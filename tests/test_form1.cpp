@@ -63,11 +63,10 @@ private slots:
         QCOMPARE(panel2(), QStringLiteral("Prêt"));
         QCOMPARE(child<QLabel>("BarPanel1")->text(), QStringLiteral("Kelvra Color V1.0"));
         QCOMPARE(tree()->model()->rowCount(), 0);
-        // Only undo and redo have the desktop's keys.
-        for (const QAction *item : form->findChildren<QAction *>()) {
-            const bool undoOrRedo = item->objectName() == u"undo" || item->objectName() == u"redo";
-            QVERIFY2(item->shortcut().isEmpty() != undoOrRedo, qPrintable(item->objectName()));
-        }
+        // Only undo and redo have the desktop's keys, and comparing with the current entry a key of its own.
+        const QStringList withKeys = {"undo", "redo", "compare"};
+        for (const QAction *item : form->findChildren<QAction *>())
+            QVERIFY2(item->shortcut().isEmpty() != withKeys.contains(item->objectName()), qPrintable(item->objectName()));
 
         QVERIFY(!action("save")->isEnabled());
         QVERIFY(!action("saveas")->isEnabled());

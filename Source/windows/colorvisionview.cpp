@@ -13,7 +13,8 @@ ColorVisionView::ColorVisionView(const ColorDocument &document, QObject *parent)
     : QObject(parent)
     , m_document(document)
 {
-    connect(&document, &ColorDocument::replaced, this, &ColorVisionView::clearReference);
+    // Before the table goes, so that those who show the reference let go of it while its node still stands.
+    connect(&document, &ColorDocument::aboutToBeReplaced, this, &ColorVisionView::clearReference);
     connect(&document, &ColorDocument::entryValuesChanged, this, &ColorVisionView::entryValuesChanged);
 }
 
