@@ -1,5 +1,5 @@
 #include "colorvision.h"
-#include "contrastpanel.h"
+#include "contrastlabel.h"
 #include "contrastreport.h"
 #include "form1fixture.h"
 #include "palettepicture.h"
@@ -49,7 +49,7 @@ class TestColorVisionEditor : public Form1Fixture
 {
     Q_OBJECT
 
-    QLabel *contrastPanel() const { return child<QLabel>("ContrastLabel"); }
+    QLabel *contrastLabel() const { return child<QLabel>("ContrastLabel"); }
     QLabel *visionPanel() const { return child<QLabel>("BarPanelVision"); }
     QLabel *picture1() const { return child<QLabel>("Picture1"); }
     QString markOf(int n) const { return entryIndex(n).data(ColorTableModel::ReferenceMarkRole).toString(); }
@@ -86,9 +86,9 @@ class TestColorVisionEditor : public Form1Fixture
 
     void verifyContrast(const QString &shown, const QString &spoken)
     {
-        QVERIFY(contrastPanel()->isVisible());
-        QCOMPARE(contrastPanel()->text(), shown);
-        QCOMPARE(accessibleName(contrastPanel()), spoken);
+        QVERIFY(contrastLabel()->isVisible());
+        QCOMPARE(contrastLabel()->text(), shown);
+        QCOMPARE(accessibleName(contrastLabel()), spoken);
     }
 
 private slots:
@@ -144,7 +144,7 @@ private slots:
     {
         QFETCH(Edit, setReference);
         openContrasts(gris777);
-        QVERIFY(!contrastPanel()->isVisible());
+        QVERIFY(!contrastLabel()->isVisible());
         QVERIFY(!action("stopComparing")->isEnabled());
         QVERIFY(!action("checkContrasts")->isEnabled());
 
@@ -160,7 +160,7 @@ private slots:
 
         action("stopComparing")->trigger();
         QVERIFY(markOf(blanc).isEmpty());
-        QVERIFY(!contrastPanel()->isVisible());
+        QVERIFY(!contrastLabel()->isVisible());
         QVERIFY(!action("stopComparing")->isEnabled());
     }
 
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(form->table().nodeCount(), 6);  // Jaune stood at node 7
         for (int n = 0; n < 4; ++n)
             QVERIFY(markOf(n).isEmpty());
-        QVERIFY(!contrastPanel()->isVisible());
+        QVERIFY(!contrastLabel()->isVisible());
         QVERIFY(!action("checkContrasts")->isEnabled());
     }
 
@@ -244,7 +244,7 @@ private slots:
         clickEntry(noir);
         verifyContrast("Contraste 1,00:1 insuffisant", "Contraste 1,00 pour 1, insuffisant");
         clickEntry(gris777);
-        QCOMPARE(contrastPanel()->text(), contrastText(ColorVision::contrastRatio(0x777777, 0x000000)));
+        QCOMPARE(contrastLabel()->text(), contrastText(ColorVision::contrastRatio(0x777777, 0x000000)));
     }
 
     // Lowest first, those below AA in bold, the reference itself left out.
@@ -409,16 +409,16 @@ private slots:
         clickEntry(gris777);
         action("visionDeuteranopia")->trigger();
         QCoreApplication::processEvents();
-        for (QLabel *panel : {contrastPanel(), visionPanel()}) {
+        for (QLabel *panel : {contrastLabel(), visionPanel()}) {
             QVERIFY(panel->isVisible());
             QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()),
                      qPrintable(panel->text()));
             QVERIFY(panel->parentWidget()->rect().contains(panel->geometry()));
         }
         // Beside the frame's title, clear of the fields.
-        const QRect contrast = contrastPanel()->geometry();
+        const QRect contrast = contrastLabel()->geometry();
         QVERIFY(contrast.bottom() < text(1)->geometry().top());
-        QVERIFY(contrast.left() > contrastPanel()->parentWidget()->fontMetrics().horizontalAdvance(
+        QVERIFY(contrast.left() > contrastLabel()->parentWidget()->fontMetrics().horizontalAdvance(
                     child<ColorFrame>("Frame2")->title()));
         QCOMPARE(form->size(), size);
     }

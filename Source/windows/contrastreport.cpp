@@ -3,7 +3,7 @@
 #include "colordocument.h"
 #include "colorvalues.h"
 #include "colorvisionview.h"
-#include "contrastpanel.h"
+#include "contrastlabel.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

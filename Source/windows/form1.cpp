@@ -2,7 +2,7 @@
 
 #include "colorframe.h"
 #include "colorvisionview.h"
-#include "contrastpanel.h"
+#include "contrastlabel.h"
 #include "contrastreport.h"
 #include "readback.h"
 #include "colorvalues.h"
@@ -228,7 +228,7 @@ void Form1::connectVisionView()
 {
     m_tree->setVisionView(m_vision);
     auto *palettes = findChild<PaletteFrame *>(QStringLiteral("Frame4"));
-    auto *contrast = new ContrastPanel(m_colorFrame);
+    auto *contrast = new ContrastLabel(m_colorFrame);
     auto *vision = new VisionPanel(statusBar());
     statusBar()->insertWidget(2, vision);
     connect(m_vision, &ColorVisionView::visionChanged, m_colorFrame, &ColorFrame::setVision);

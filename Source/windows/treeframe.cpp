@@ -66,7 +66,6 @@ void TreeFrame::setVisionView(ColorVisionView *view)
 {
     m_vision = view;
     m_model->setVisionView(view);
-    connect(view, &ColorVisionView::visionChanged, m_treeView->viewport(), qOverload<>(&QWidget::update));
 }
 
 void TreeFrame::showEntryMenu(const QPoint &position)

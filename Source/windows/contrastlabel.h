@@ -20,12 +20,12 @@ QString contrastSpoken(double ratio);
 
 // The contrast on the right of its frame's title line, where the status bar has
 // no room left; hidden while there is nothing to compare with.
-class ContrastPanel : public QLabel
+class ContrastLabel : public QLabel
 {
     Q_OBJECT
 
 public:
-    explicit ContrastPanel(QWidget *parent = nullptr);
+    explicit ContrastLabel(QWidget *parent = nullptr);
 
     // The contrast of what is seen where rgb at opacity (0 to 255) lies over reference, against reference.
     void showContrast(quint32 rgb, int opacity, quint32 reference);

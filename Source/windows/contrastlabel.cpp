@@ -1,4 +1,4 @@
-#include "contrastpanel.h"
+#include "contrastlabel.h"
 
 #include "colorvisionview.h"
 
@@ -40,7 +40,7 @@ QString contrastSpoken(double ratio)
         .arg(contrastFigure(ratio), contrastLevelName(ColorVision::contrastLevel(ratio)));
 }
 
-ContrastPanel::ContrastPanel(QWidget *parent) : QLabel(parent)
+ContrastLabel::ContrastLabel(QWidget *parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("ContrastLabel"));
     setAccessibleName(QStringLiteral("Contraste"));
@@ -50,7 +50,7 @@ ContrastPanel::ContrastPanel(QWidget *parent) : QLabel(parent)
     hide();
 }
 
-void ContrastPanel::showContrast(quint32 rgb, int opacity, quint32 reference)
+void ContrastLabel::showContrast(quint32 rgb, int opacity, quint32 reference)
 {
     m_ratio = ColorVision::contrastRatio(seenOver(rgb, opacity, reference), reference);
     setText(contrastText(m_ratio));
@@ -64,7 +64,7 @@ void ContrastPanel::showContrast(quint32 rgb, int opacity, quint32 reference)
     show();
 }
 
-void ContrastPanel::showNothing()
+void ContrastLabel::showNothing()
 {
     m_ratio = 0;
     clear();
