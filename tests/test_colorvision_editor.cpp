@@ -247,9 +247,17 @@ private slots:
         QCOMPARE(contrastLabel()->text(), contrastText(ColorVision::contrastRatio(0x777777, 0x000000)));
     }
 
+    void reportListsEntriesLowestFirst_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Copier") << false;
+        QTest::newRow("Ctrl+C") << true;
+    }
+
     // Lowest first, those below AA in bold, the reference itself left out.
     void reportListsEntriesLowestFirst()
     {
+        QFETCH(bool, byKey);
         openContrasts(gris777);
         makeReference(blanc);
         action("checkContrasts")->trigger();
@@ -264,7 +272,14 @@ private slots:
         QCOMPARE(names, QStringList({"Jaune", "Voile", "Gris 777", "Gris 767", "Noir"}));
         QCOMPARE(bold, QList<bool>({true, true, true, false, false}));
 
-        report()->findChild<QPushButton *>(QStringLiteral("copyContrasts"))->click();
+        QGuiApplication::clipboard()->clear();
+        if (byKey) {
+            QApplication::setActiveWindow(report());
+            QVERIFY(QTest::qWaitForWindowActive(report()));
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        } else {
+            report()->findChild<QPushButton *>(QStringLiteral("copyContrasts"))->click();
+        }
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("Nom\tSection\tCouleur vue\tContraste\tNiveau\n"
                                 "Jaune\tTexte\t#FFFF00\t1,07:1\tinsuffisant\n"
@@ -274,8 +289,16 @@ private slots:
                                 "Noir\tTexte\t#000000\t21,00:1\tAAA\n"));
     }
 
-    void reportDoubleClickSelectsTheEntry()
+    void reportChoiceSelectsTheEntry_data()
     {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("double click") << false;
+        QTest::newRow("Entrée") << true;
+    }
+
+    void reportChoiceSelectsTheEntry()
+    {
+        QFETCH(bool, byKey);
         openContrasts(gris777);
         makeReference(blanc);
         action("checkContrasts")->trigger();
@@ -286,7 +309,10 @@ private slots:
         const QPoint at = list->visualItemRect(voileRow).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(form->document().currentEntry(), blanc);  // a single click chooses nothing
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (byKey)
+            QTest::keyClick(list, Qt::Key_Return);
+        else
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 
         QCOMPARE(tree()->currentIndex(), entryIndex(voile));
         QCOMPARE(form->document().currentEntry(), voile);
@@ -343,6 +369,15 @@ private slots:
         QCOMPARE(entryIndex(jaune).data(ColorTableModel::SeenColorRole).value<QColor>(),
                  simulated(QColor(255, 255, 0), vision));
         QCOMPARE(preview()->backgroundColor(), QColor(255, 255, 0));
+        const QImage row = tree()->viewport()->grab(tree()->visualRect(entryIndex(jaune))).toImage();
+        int seenPixels = 0;
+        for (int y = 0; y < row.height(); ++y) {
+            for (int x = 0; x < row.width(); ++x) {
+                seenPixels += QColor(row.pixel(x, y)) == simulated(QColor(255, 255, 0), vision);
+                QVERIFY(QColor(row.pixel(x, y)) != QColor(255, 255, 0));
+            }
+        }
+        QVERIFY2(seenPixels >= 16, "the painted swatch is drawn as seen");
         const QImage shownSample = picture1()->pixmap().toImage();
         QCOMPARE(QColor(shownSample.pixel(0, 0)), simulated(sample.pixel(0, 0), vision));
         const QImage palette = child<QWidget>("Picture2")->grab().toImage();
