@@ -319,18 +319,23 @@ private slots:
         QCOMPARE(texts(), QStringList({"0", "0", "0", "128"}));
     }
 
-    // An edit made while the report is open shows in it; clearing the reference closes it.
+    // An edit made while the report is open shows in it, its row still chosen;
+    // clearing the reference closes it.
     void reportFollowsTheDocument()
     {
         openContrasts(jaune);
         makeReference(blanc);
         action("checkContrasts")->trigger();
         QPointer<ContrastReport> open = report();
+        auto *list = open->findChild<QTreeWidget *>(QStringLiteral("contrastList"));
+        list->setCurrentItem(list->topLevelItem(0));
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("Jaune"));
         clickEntry(jaune);
         typeInto(text(3), QStringLiteral("0"));
         typeInto(text(2), QStringLiteral("0"));
         typeInto(text(1), QStringLiteral("0"));
         QCOMPARE(open->rows().constLast().name, QStringLiteral("Jaune"));
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("Jaune"));  // still chosen, now last
         action("stopComparing")->trigger();
         QTRY_VERIFY(!open);
     }

@@ -113,33 +113,44 @@ void ContrastReport::addList()
             [this](QTreeWidgetItem *item) { emit entryChosen(item->data(NameColumn, Qt::UserRole).toInt()); });
 }
 
-// Rows below AA stand out in bold, their ratio and level in dark red.
+// The row of the entry chosen before stays chosen, wherever its ratio puts it now.
 void ContrastReport::refresh()
 {
     if (!m_view.hasReference()) {
         close();
         return;
     }
+    const ColorTable &table = m_document.table();
     const int reference = m_view.referenceEntry();
-    setWindowTitle(QStringLiteral("Contrastes avec « %1 »").arg(m_document.table().text(m_document.table().nodeOfEntry(reference))));
-    m_rows = contrastRows(m_document.table(), reference);
+    setWindowTitle(QStringLiteral("Contrastes avec « %1 »").arg(table.text(table.nodeOfEntry(reference))));
+    const QTreeWidgetItem *current = m_list->currentItem();
+    const int chosen = current ? current->data(NameColumn, Qt::UserRole).toInt() : -1;
+    m_rows = contrastRows(table, reference);
     m_list->clear();
     for (const ContrastRow &row : std::as_const(m_rows)) {
-        const ColorVision::ContrastLevel level = ColorVision::contrastLevel(row.ratio);
-        auto *item = new QTreeWidgetItem(m_list, {row.name, row.section, hexOf(row.seen),
-                                                  contrastFigure(row.ratio) + QStringLiteral(":1"),
-                                                  contrastLevelName(level)});
-        item->setData(NameColumn, Qt::UserRole, row.entryNumber);
-        item->setIcon(ColourColumn, swatch(seenIn(m_view.vision(), QColor::fromRgb(toQRgb(row.seen)))));
-        if (level >= ColorVision::ContrastLevel::AA)
-            continue;
-        QFont bold = item->font(NameColumn);
-        bold.setBold(true);
-        for (int column = 0; column < ColumnCount; ++column)
-            item->setFont(column, bold);
-        item->setForeground(RatioColumn, QColor(160, 0, 0));
-        item->setForeground(LevelColumn, QColor(160, 0, 0));
+        QTreeWidgetItem *item = addRow(row);
+        if (row.entryNumber == chosen)
+            m_list->setCurrentItem(item);
     }
+}
+
+// Rows below AA stand out in bold, their ratio and level in dark red.
+QTreeWidgetItem *ContrastReport::addRow(const ContrastRow &row)
+{
+    const ColorVision::ContrastLevel level = ColorVision::contrastLevel(row.ratio);
+    auto *item = new QTreeWidgetItem(m_list, {row.name, row.section, hexOf(row.seen),
+                                              contrastFigure(row.ratio) + QStringLiteral(":1"), contrastLevelName(level)});
+    item->setData(NameColumn, Qt::UserRole, row.entryNumber);
+    item->setIcon(ColourColumn, swatch(seenIn(m_view.vision(), QColor::fromRgb(toQRgb(row.seen)))));
+    if (level >= ColorVision::ContrastLevel::AA)
+        return item;
+    QFont bold = item->font(NameColumn);
+    bold.setBold(true);
+    for (int column = 0; column < ColumnCount; ++column)
+        item->setFont(column, bold);
+    item->setForeground(RatioColumn, QColor(160, 0, 0));
+    item->setForeground(LevelColumn, QColor(160, 0, 0));
+    return item;
 }
 
 void ContrastReport::copyText()

@@ -7,6 +7,7 @@ class ColorDocument;
 class ColorTable;
 class ColorVisionView;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The dialog "Vérifier les contrastes…": every entry of the document against
 // the reference entry, lowest contrast first, those below AA standing out. A
@@ -48,6 +49,7 @@ signals:
 private:
     void addList();
     void refresh();
+    QTreeWidgetItem *addRow(const ContrastRow &row);
     void copyText();
 
     const ColorDocument &m_document;
