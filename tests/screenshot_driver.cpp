@@ -2,9 +2,12 @@
 // through the tree so that the preview shows its colour, and prints "ready"
 // once the window has had time to paint. It then waits to be ended.
 //
-// kelvra_screenshot FILE.ini [--entry NAME] [--about]
-//   --entry NAME  the entry to select (default: the first entry with an alpha below 255)
-//   --about       also opens the About box
+// kelvra_screenshot FILE.ini [--entry NAME] [--reference NAME] [--item NAME]... [--about]
+//   --entry NAME      the entry to select (default: the first entry with an alpha below 255)
+//   --reference NAME  the entry to compare with, made the reference before the entry is selected
+//   --item NAME       a menu item to trigger once the reference is set, by its object name:
+//                     "visionDeuteranopia", "previewOverReference"
+//   --about           also opens the About box
 
 #include "colortablemodel.h"
 #include "dialogs.h"
@@ -45,8 +48,14 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("colour file to show"));
     const QCommandLineOption entryOption(QStringLiteral("entry"), QStringLiteral("entry to select"),
                                          QStringLiteral("name"));
+    const QCommandLineOption referenceOption(QStringLiteral("reference"), QStringLiteral("entry to compare with"),
+                                             QStringLiteral("name"));
+    const QCommandLineOption itemOption(QStringLiteral("item"), QStringLiteral("menu item to trigger"),
+                                        QStringLiteral("name"));
     const QCommandLineOption aboutOption(QStringLiteral("about"), QStringLiteral("open the About box too"));
     parser.addOption(entryOption);
+    parser.addOption(referenceOption);
+    parser.addOption(itemOption);
     parser.addOption(aboutOption);
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -60,6 +69,23 @@ int main(int argc, char *argv[])
 
     auto *tree = window.findChild<QTreeView *>(QStringLiteral("TreeView1"));
     const auto *model = static_cast<const ColorTableModel *>(tree->model());
+    if (parser.isSet(referenceOption)) {
+        const QModelIndex reference = findEntry(window.table(), *model, parser.value(referenceOption));
+        if (!reference.isValid()) {
+            std::fprintf(stderr, "no such reference entry\n");
+            return 1;
+        }
+        tree->setCurrentIndex(reference);
+        window.findChild<QAction *>(QStringLiteral("compare"))->trigger();
+    }
+    for (const QString &name : parser.values(itemOption)) {
+        auto *item = window.findChild<QAction *>(name);
+        if (!item) {
+            std::fprintf(stderr, "no such menu item\n");
+            return 1;
+        }
+        item->trigger();
+    }
     const QModelIndex entry = findEntry(window.table(), *model, parser.value(entryOption));
     if (!entry.isValid()) {
         std::fprintf(stderr, "no such entry\n");

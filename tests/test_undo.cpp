@@ -60,7 +60,7 @@ private slots:
         QStringList menus;
         for (const QAction *menu : form->menuBar()->actions())
             menus << menu->text();
-        QCOMPARE(menus, QStringList({"&Fichier", "&Édition", "&Palette", "&?"}));
+        QCOMPARE(menus, QStringList({"&Fichier", "&Édition", "&Affichage", "&Palette", "&?"}));
         QCOMPARE(action("undo")->text(), QStringLiteral("&Annuler"));
         QCOMPARE(action("redo")->text(), QStringLiteral("&Rétablir"));
         QCOMPARE(action("undo")->shortcut(), QKeySequence(QKeySequence::Undo));

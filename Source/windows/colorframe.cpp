@@ -2,6 +2,7 @@
 
 #include "accessibleviews.h"
 #include "colortable.h"
+#include "colorvisionview.h"
 #include "colorvalues.h"
 #include "module1.h"
 #include "placement.h"
@@ -295,13 +296,42 @@ QList<QWidget *> ColorFrame::controlsInTabOrder() const
     return order;
 }
 
+int ColorFrame::previewOpacity() const
+{
+    return m_tra->opacity();
+}
+
 void ColorFrame::setSamplePicture(const QImage &picture)
 {
     const QSize size = m_picture1->size();
     const QImage scaled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QRect shown(QPoint(), size);
     shown.moveCenter(scaled.rect().center());
-    m_picture1->setPixmap(QPixmap::fromImage(scaled.copy(shown)));
+    m_sample = scaled.copy(shown);
+    showPicture1();
+}
+
+void ColorFrame::setBackdrop(std::optional<QColor> colour)
+{
+    m_backdrop = colour;
+    showPicture1();
+}
+
+void ColorFrame::setVision(ColorVision::Vision vision)
+{
+    m_vision = vision;
+    m_tra->setVision(vision);
+    showPicture1();
+}
+
+void ColorFrame::showPicture1()
+{
+    QImage under = m_sample;
+    if (m_backdrop) {
+        under = QImage(m_picture1->size(), QImage::Format_RGB32);
+        under.fill(*m_backdrop);
+    }
+    m_picture1->setPixmap(QPixmap::fromImage(seenIn(m_vision, under)));
 }
 
 void ColorFrame::sliderScroll(int channel)
@@ -340,9 +370,9 @@ void ColorFrame::showValueKind(int channel)
 // Every change of a field, typed or set, shows in the preview.
 void ColorFrame::updatePreview(int channel)
 {
-    if (channel == alphaChannel) {
+    if (channel == alphaChannel)
         Module1::SetTranslucency(m_tra, ColorValues::component(m_texts[alphaChannel]->text()));
-        return;
-    }
-    Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
+    else
+        Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
+    emit previewChanged();
 }

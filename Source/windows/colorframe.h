@@ -1,12 +1,15 @@
 #pragma once
 
+#include "colorvision.h"
 #include "valueedit.h"
 
 #include <QGroupBox>
+#include <QImage>
 #include <QList>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class ColorTable;
 class QImage;
@@ -43,8 +46,15 @@ public:
     void setStorableCheck(StorableCheck storable);
 
     QColor previewColor() const;
+    // The opacity the preview is drawn at, 0 to 255.
+    int previewOpacity() const;
     // Puts a picture under the preview, scaled to cover it.
     void setSamplePicture(const QImage &picture);
+    // A plain colour under the preview in place of the sample picture; std::nullopt gives the sample back.
+    void setBackdrop(std::optional<QColor> colour);
+    // Draws the preview and what lies under it as seen in that vision; the
+    // fields and previewColor() keep the true values.
+    void setVision(ColorVision::Vision vision);
     // The sample picture, which takes dropped pictures.
     QLabel *picture1() const { return m_picture1; }
     // Each channel's field, then its slider, from red to alpha: the order Tab follows.
@@ -53,6 +63,8 @@ public:
 signals:
     // continuesLastEdit: the same drag, or typing on in the same field.
     void valuesEdited(const QList<ValueEdit> &edits, bool continuesLastEdit);
+    // The preview's colour or opacity changed, typed, set or picked.
+    void previewChanged();
 
 private:
     void addPreview();
@@ -63,6 +75,7 @@ private:
     void updatePreview(int channel);
     void showValueKind(int channel);
     void emitEdit(const QList<ValueEdit> &edits, int source, bool continuing);
+    void showPicture1();
 
     QLabel *m_picture1 = nullptr;
     tra *m_tra = nullptr;
@@ -71,4 +84,7 @@ private:
     int m_lastEditSource = -1;                           // see emitEdit()
     bool m_hasAlpha = true;                              // the current entry's alpha is above 0
     StorableCheck m_storable;
+    QImage m_sample;                         // the sample picture, scaled to Picture1, in its true colours
+    std::optional<QColor> m_backdrop;        // see setBackdrop()
+    ColorVision::Vision m_vision = ColorVision::Vision::Normal;
 };

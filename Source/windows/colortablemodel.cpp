@@ -3,6 +3,7 @@
 #include "accessibleviews.h"
 #include "colordocument.h"
 #include "colorvalues.h"
+#include "colorvisionview.h"
 #include "entryfilter.h"
 #include "module1.h"
 
@@ -162,6 +163,8 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
     const int n = table().entryNumberAt(position);
     if (role == Qt::DecorationRole && n >= 0)
         return swatch(n);
+    if (n >= 0 && (role == SeenColorRole || role == ReferenceMarkRole || role == Qt::AccessibleTextRole))
+        return visionData(position, n, role);
     const bool current = n >= 0 && n == m_document.currentEntry();
     // Screen readers hear the swatch in words, and which entry edits go to.
     if (role == Qt::AccessibleDescriptionRole && n >= 0)
@@ -355,4 +358,49 @@ QModelIndex ColorTableModel::indexOfNode(int position) const
     if (m_filtered && !m_filtered->rows.count(position))
         return {};
     return createIndex(rowOf(position), 0, quintptr(position));
+}
+
+// ---- The vision and the reference ------------------------------------------
+
+void ColorTableModel::setVisionView(const ColorVisionView *view)
+{
+    m_vision = view;
+    connect(view, &ColorVisionView::referenceChanged, this, &ColorTableModel::referenceChanged);
+    connect(view, &ColorVisionView::visionChanged, this, [this] { swatchesChanged({}); });
+}
+
+// Screen readers hear the mark that the tree shows after the reference's name.
+QVariant ColorTableModel::visionData(int position, int n, int role) const
+{
+    const bool marked = m_vision && position == m_vision->referenceNode();
+    if (role == ReferenceMarkRole)
+        return marked ? QStringLiteral("(référence)") : QVariant();
+    if (role == Qt::AccessibleTextRole)
+        return marked ? table().text(position) + QStringLiteral(" (référence)") : table().text(position);
+    const QColor colour = QColor::fromRgb(toQRgb(entryColor(table(), n)));
+    return m_vision ? seenIn(m_vision->vision(), colour) : colour;
+}
+
+void ColorTableModel::referenceChanged()
+{
+    const QModelIndex before = indexOfNode(m_markedNode);
+    m_markedNode = m_vision->referenceNode();
+    const QModelIndex now = indexOfNode(m_markedNode);
+    for (const QModelIndex &index : {before, now}) {
+        if (index.isValid())
+            emit dataChanged(index, index, {ReferenceMarkRole, Qt::AccessibleTextRole});
+    }
+}
+
+void ColorTableModel::swatchesChanged(const QModelIndex &parent)
+{
+    const int rows = rowCount(parent);
+    if (rows == 0)
+        return;
+    emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent), {SeenColorRole});
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex node = index(row, 0, parent);
+        if (table().entryNumberAt(int(node.internalId())) < 0)
+            swatchesChanged(node);
+    }
 }

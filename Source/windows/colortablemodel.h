@@ -7,6 +7,7 @@
 
 class ColorDocument;
 class ColorTable;
+class ColorVisionView;
 
 // The colour document as a tree: sections and the entries before any section
 // are the roots, a section's entries its children, all in the document's
@@ -31,6 +32,12 @@ public:
     // The document must outlive the model.
     explicit ColorTableModel(const ColorDocument &document, QObject *parent = nullptr);
     ~ColorTableModel() override;
+
+    // An entry's swatch colour as drawn in the chosen vision (DecorationRole
+    // keeps the true one), and the mark of the reference entry.
+    enum VisionRole { SeenColorRole = Qt::UserRole + 1, ReferenceMarkRole };
+    // The view telling the vision and the reference; it must outlive the model.
+    void setVisionView(const ColorVisionView *view);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -83,6 +90,13 @@ private:
     void endRefiltering();
     // Rows of a section's entries as the tree shows them, as rows among all of them.
     int rowInSection(int section, int shownRow) const;
+
+    QVariant visionData(int position, int entryNumber, int role) const;
+    void referenceChanged();
+    void swatchesChanged(const QModelIndex &parent);
+
+    const ColorVisionView *m_vision = nullptr;
+    int m_markedNode = -1;  // the node that carries the reference mark
 
     const ColorDocument &m_document;
     QString m_filterText;

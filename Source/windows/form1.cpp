@@ -1,6 +1,9 @@
 #include "form1.h"
 
 #include "colorframe.h"
+#include "colorvisionview.h"
+#include "contrastlabel.h"
+#include "contrastreport.h"
 #include "readback.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
@@ -82,6 +85,7 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     buildClientArea();
     buildMenus();
     m_fileStatus = addStatusPanels(statusBar());
+    connectVisionView();
     fitOuterSize(this, outerWidth, outerHeight);
     setTabOrderByLayout();
 
@@ -101,6 +105,7 @@ void Form1::buildMenus()
 {
     buildFileMenu();
     buildEditMenu();
+    buildViewMenu();
     QMenu *palette = menuBar()->addMenu(QStringLiteral("&Palette"));
     palette->setObjectName(QStringLiteral("palette"));
     QAction *win = addItem(palette, "win", QStringLiteral("&Windows"));
@@ -142,6 +147,36 @@ void Form1::buildEditMenu()
     edit->addActions({undo, redo});
     edit->addSeparator();
     edit->addActions(m_treeCommands->menuActions());
+}
+
+// Nothing here changes the document: the reference, the vision and the
+// preview's backdrop are the window's own.
+void Form1::buildViewMenu()
+{
+    m_vision = new ColorVisionView(*m_document, this);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&Affichage"));
+    view->setObjectName(QStringLiteral("view"));
+    QAction *compare = addItem(view, "compare", QStringLiteral("&Comparer avec l'entrée courante"));
+    compare->setShortcut(compareKey());
+    QAction *stop = addItem(view, "stopComparing", QStringLiteral("&Ne plus comparer"));
+    QAction *check = addItem(view, "checkContrasts", QStringLiteral("&Vérifier les contrastes…"));
+    QAction *over = addItem(view, "previewOverReference", QStringLiteral("&Aperçu sur la référence"));
+    over->setCheckable(true);
+    view->addSeparator();
+    addVisionMenu(*view, *m_vision);
+    connect(compare, &QAction::triggered, this, [this] {
+        if (m_document->hasCurrentEntry())
+            m_vision->setReferenceEntry(m_document->currentEntry());
+    });
+    connect(stop, &QAction::triggered, m_vision, &ColorVisionView::clearReference);
+    connect(check, &QAction::triggered, this, &Form1::checkContrastsCommand);
+    connect(over, &QAction::toggled, m_vision, &ColorVisionView::setPreviewOverReference);
+    const auto enableItems = [this, stop, check, over] {
+        for (QAction *needsReference : {stop, check, over})
+            needsReference->setEnabled(m_vision->hasReference());
+    };
+    connect(m_vision, &ColorVisionView::referenceChanged, this, enableItems);
+    enableItems();
 }
 
 void Form1::buildClientArea()
@@ -211,6 +246,36 @@ void Form1::setTabOrderByLayout()
     order << findChild<QWidget *>(QStringLiteral("Picture2")) << findChild<QWidget *>(QStringLiteral("Picture3"));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+// The swatches, preview and palettes follow the vision, which the status bar
+// tells; the colour frame tells the contrast of what the preview shows against
+// the reference.
+void Form1::connectVisionView()
+{
+    m_tree->setVisionView(m_vision);
+    auto *palettes = findChild<PaletteFrame *>(QStringLiteral("Frame4"));
+    auto *contrast = new ContrastLabel(m_colorFrame);
+    auto *vision = new VisionPanel(statusBar());
+    statusBar()->insertWidget(2, vision);
+    connect(m_vision, &ColorVisionView::visionChanged, m_colorFrame, &ColorFrame::setVision);
+    connect(m_vision, &ColorVisionView::visionChanged, palettes, &PaletteFrame::setVision);
+    connect(m_vision, &ColorVisionView::visionChanged, vision, &VisionPanel::showVision);
+    const auto showContrast = [this, contrast] {
+        if (!m_vision->hasReference())
+            return contrast->showNothing();
+        contrast->showContrast(fromQColor(m_colorFrame->previewColor()), m_colorFrame->previewOpacity(),
+                               m_vision->referenceColor());
+    };
+    const auto showBackdrop = [this] {
+        m_colorFrame->setBackdrop(m_vision->previewOverReference()
+                                      ? std::optional(QColor::fromRgb(toQRgb(m_vision->referenceColor())))
+                                      : std::nullopt);
+    };
+    connect(m_colorFrame, &ColorFrame::previewChanged, this, showContrast);
+    connect(m_vision, &ColorVisionView::referenceChanged, this, showContrast);
+    connect(m_vision, &ColorVisionView::referenceChanged, this, showBackdrop);
+    connect(m_vision, &ColorVisionView::previewOverReferenceChanged, this, showBackdrop);
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -450,6 +515,21 @@ void Form1::winCommand()
 {
     if (const std::optional<QColor> chosen = m_dialogs.color(this, m_colorFrame->previewColor()))
         m_colorFrame->applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
+}
+
+// One report at a time; asked again, it comes to the front.
+void Form1::checkContrastsCommand()
+{
+    if (!m_vision->hasReference())
+        return;
+    auto *report = findChild<ContrastReport *>();
+    if (!report) {
+        report = new ContrastReport(*m_document, *m_vision, this);
+        connect(report, &ContrastReport::entryChosen, m_tree, &TreeFrame::selectEntry);
+    }
+    report->show();
+    report->raise();
+    report->activateWindow();
 }
 
 // The box disables this window while it is open and deletes itself when closed.

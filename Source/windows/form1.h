@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class ColorFrame;
+class ColorVisionView;
 class ElidedPanel;
 class Form7;
 class HeaderFrame;
@@ -47,12 +48,14 @@ private:
     void buildMenus();
     void buildFileMenu();
     void buildEditMenu();
+    void buildViewMenu();
     void buildClientArea();
     void buildTreeFrame(QWidget *client);
     void buildCommentFrame(QWidget *client);
     void buildColorFrame(QWidget *client);
     void buildPaletteFrame(QWidget *client);
     void setTabOrderByLayout();
+    void connectVisionView();
 
     // File commands.
     void newCommand();
@@ -73,6 +76,7 @@ private:
     void SelectEntry(int entryNumber);
 
     void winCommand();
+    void checkContrastsCommand();
     void aboutCommand();
 
     CommonDialog &m_dialogs;
@@ -92,4 +96,5 @@ private:
                                           // Text1-Text4 and Slider1-Slider4 for red, green, blue, alpha
     ElidedPanel *m_fileStatus = nullptr;  // Bar's second panel: "Fichier: " and the path
     QPointer<Form7> m_about;              // while the About box is open
+    ColorVisionView *m_vision = nullptr;  // the reference, the vision and the preview's backdrop
 };

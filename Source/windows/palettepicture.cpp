@@ -2,6 +2,7 @@
 
 #include "accessibleviews.h"
 #include "colorvalues.h"
+#include "colorvisionview.h"
 #include "placement.h"
 
 #include <QAccessible>
@@ -52,6 +53,7 @@ QImage drawPalette(const PaletteBlend &blend)
 PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
     : QWidget(parent)
     , m_picture(drawPalette(blend))
+    , m_shown(m_picture)
     , m_keyPoint(m_picture.rect().center())
 {
     setFixedSize(blend.size);
@@ -63,9 +65,15 @@ PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
 void PalettePicture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_picture);
+    painter.drawImage(QPoint(0, 0), m_shown);
     if (hasFocus())
         drawKeyPoint(painter);
+}
+
+void PalettePicture::setVision(ColorVision::Vision vision)
+{
+    m_shown = seenIn(vision, m_picture);
+    update();
 }
 
 // A ring in black and white, seen on every colour of the gradient.
@@ -156,4 +164,10 @@ PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:
     picture3->setAccessibleName(QStringLiteral("Palette cyan, magenta, jaune et blanc"));
     connect(picture2, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
     connect(picture3, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
+}
+
+void PaletteFrame::setVision(ColorVision::Vision vision)
+{
+    for (PalettePicture *palette : findChildren<PalettePicture *>())
+        palette->setVision(vision);
 }

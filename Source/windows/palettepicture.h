@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colorvision.h"
+
 #include <QGroupBox>
 #include <QImage>
 #include <QRgb>
@@ -39,6 +41,8 @@ public:
     const QImage &picture() const { return m_picture; }
     // Where the arrow keys pick: the last point picked, inside the frame.
     QPoint keyPoint() const { return m_keyPoint; }
+    // Draws the palette as seen in that vision; picks still take the true colour under the pointer.
+    void setVision(ColorVision::Vision vision);
 
 signals:
     // The colour number (red + 256 * green + 65536 * blue) of the pixel under
@@ -63,6 +67,7 @@ private:
     void drawKeyPoint(QPainter &painter) const;
 
     QImage m_picture;
+    QImage m_shown;  // m_picture as seen in the chosen vision
     QPoint m_keyPoint;
 };
 
@@ -73,6 +78,8 @@ class PaletteFrame : public QGroupBox
 
 public:
     explicit PaletteFrame(QWidget *parent = nullptr);
+
+    void setVision(ColorVision::Vision vision);
 
 signals:
     // The colour number a palette picked.

@@ -1,5 +1,7 @@
 #include "swatchdelegate.h"
 
+#include "colortablemodel.h"
+
 #include <QPainter>
 
 namespace {
@@ -23,9 +25,12 @@ QIcon swatchIcon(const QColor &colour, const QSize &size)
 void SwatchDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    const QVariant decoration = index.data(Qt::DecorationRole);
+    const QVariant seen = index.data(ColorTableModel::SeenColorRole);
+    const QVariant decoration = seen.isValid() ? seen : index.data(Qt::DecorationRole);
     if (decoration.userType() != QMetaType::QColor)
         return;
+    if (const QString mark = index.data(ColorTableModel::ReferenceMarkRole).toString(); !mark.isEmpty())
+        option->text += u' ' + mark;
     // A square that fits the row whole, so that its frame shows on all four sides.
     const int side = qMin(option->decorationSize.height(), option->fontMetrics.height() - 2);
     option->decorationSize = QSize(side, side);

@@ -3,6 +3,8 @@
 #include "accessibleviews.h"
 
 #include <QAccessible>
+#include "colorvisionview.h"
+
 #include <QPainter>
 
 namespace {
@@ -40,9 +42,15 @@ void tra::setOpacity(int opacity)
     tellColourChanged(this);
 }
 
+void tra::setVision(ColorVision::Vision vision)
+{
+    m_vision = vision;
+    update();
+}
+
 void tra::paintEvent(QPaintEvent *)
 {
-    QColor shown = m_color;
+    QColor shown = seenIn(m_vision, m_color);
     shown.setAlpha(m_opacity);
     QPainter(this).fillRect(rect(), shown);
 }

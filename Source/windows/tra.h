@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colorvision.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -20,10 +22,14 @@ public:
     int opacity() const { return m_opacity; }
     void setOpacity(int opacity);
 
+    // Paints the colour as seen in that vision; backgroundColor() stays the true one.
+    void setVision(ColorVision::Vision vision);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_color = Qt::black;
     int m_opacity = 255;
+    ColorVision::Vision m_vision = ColorVision::Vision::Normal;
 };

@@ -2,6 +2,7 @@
 
 #include "colordocument.h"
 #include "colortablemodel.h"
+#include "colorvisionview.h"
 #include "colorvalues.h"
 #include "placement.h"
 #include "swatchdelegate.h"
@@ -175,6 +176,12 @@ void TreeFrame::nodeChosen(const QModelIndex &index)
         emit entrySelected(n);
 }
 
+void TreeFrame::setVisionView(ColorVisionView *view)
+{
+    m_vision = view;
+    m_model->setVisionView(view);
+}
+
 // Shift+F10 and the menu key open the current entry's menu beside it,
 // wherever the pointer is.
 bool TreeFrame::eventFilter(QObject *watched, QEvent *event)
@@ -209,5 +216,7 @@ void TreeFrame::showEntryMenu(const QPoint &position)
         menu.addSeparator();
     }
     menu.addActions(m_entryActions);
+    if (m_vision)
+        addReferenceItems(menu, *m_vision, m_model->entryNumber(node));
     menu.exec(m_treeView->viewport()->mapToGlobal(position));
 }

@@ -6,6 +6,7 @@ class ColorDocument;
 class ColorTableModel;
 class QAction;
 class QLineEdit;
+class ColorVisionView;
 class QTreeView;
 
 // The frame "Categorie && Sous categorie:": the document's sections and
@@ -38,6 +39,10 @@ public:
     // tree: the colour's copy, shown with the colour, then the others.
     void setEntryActions(QAction *copyColor, const QList<QAction *> &others);
 
+    // The swatches follow the view's vision, the reference is marked, and the
+    // entry menu can make an entry the reference. The view must outlive the frame.
+    void setVisionView(ColorVisionView *view);
+
 signals:
     // The user clicked an entry, or moved the selection onto one.
     void entrySelected(int entryNumber);
@@ -60,4 +65,5 @@ private:
     QLineEdit *m_filter = nullptr;
     QAction *m_copyColor = nullptr;
     QList<QAction *> m_entryActions;
+    ColorVisionView *m_vision = nullptr;
 };
