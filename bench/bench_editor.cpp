@@ -1,7 +1,9 @@
 // Figures for the editor, offscreen: opening a large file until the tree shows
 // it, next to reading it with the library alone; one slider move with a large
-// file open, next to the same with a small one; and the processor time of the
-// idle editor. Prints a table, then the figures as its last line.
+// file open, next to the same with a small one; adding, deleting and moving an
+// entry and each keystroke of the tree's filter with the large file open; and
+// the processor time of the idle editor. Prints a table, then the figures as
+// its last line.
 
 #include "benchsupport.h"
 #include "colortablemodel.h"
@@ -9,7 +11,9 @@
 #include "french.h"
 #include "scripteddialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +35,7 @@ constexpr int OpenRuns = 15;
 constexpr int Moves = 200;
 constexpr int MoveRuns = 25;
 constexpr int IdleMilliseconds = 10'000;
+constexpr int CommandRuns = 15;
 constexpr int PaintPatienceMilliseconds = 10'000;
 
 // Counts the paint events a widget receives, so that a measurement can end
@@ -124,6 +129,48 @@ public:
         if (table.value(ValueList::Rouge, m_window.document().currentEntry()) != QString::number(m_slider->value()))
             fail(QStringLiteral("the slider moves were not stored"));
         return seconds / moves;
+    }
+
+    // Mean time of an "Édition" command on the current entry until the tree
+    // has repainted; each is undone after, untimed.
+    double timeCommand(const char *name)
+    {
+        auto *command = m_window.findChild<QAction *>(QLatin1String(name));
+        auto *undo = m_window.findChild<QAction *>(QStringLiteral("undo"));
+        if (!command || !undo)
+            fail(QStringLiteral("the window has no command %1").arg(QLatin1String(name)));
+        double seconds = 0;
+        for (int run = 0; run < CommandRuns; ++run) {
+            int paints = m_painted.count();
+            QElapsedTimer timer;
+            timer.start();
+            command->trigger();
+            waitForTreePaint(paints);
+            seconds += secondsSince(timer);
+            m_tree->setFocus();  // closes the name editor a new entry opens
+            paints = m_painted.count();
+            undo->trigger();
+            waitForTreePaint(paints);
+        }
+        if (undo->isEnabled())
+            fail(QStringLiteral("the command %1 was not undone").arg(QLatin1String(name)));
+        return seconds / CommandRuns;
+    }
+
+    // Mean time of one keystroke in the tree's filter until the tree has repainted.
+    double timeFilterKeys(const QString &typed)
+    {
+        auto *field = childOf<QLineEdit>(m_window, "Filtre");
+        QElapsedTimer timer;
+        timer.start();
+        for (qsizetype length = 1; length <= typed.size(); ++length) {
+            const int paints = m_painted.count();
+            field->setText(typed.first(length));
+            waitForTreePaint(paints);
+        }
+        const double seconds = secondsSince(timer);
+        field->clear();
+        return seconds / double(typed.size());
     }
 
 private:
@@ -221,6 +268,28 @@ double milliseconds(double seconds)
     return seconds * 1e3;
 }
 
+struct StructureFigures
+{
+    double add = 0;
+    double remove = 0;
+    double move = 0;
+    double filterKey = 0;
+};
+
+// With the large file open and an entry in its middle selected.
+StructureFigures measureStructure(const QString &largePath)
+{
+    Editor editor;
+    openAndSelect(editor, largePath, LargeEntries);
+    StructureFigures figures;
+    figures.add = editor.timeCommand("newEntry");
+    figures.remove = editor.timeCommand("delete");
+    figures.move = editor.timeCommand("moveDown");
+    // A name's start that many entries share, then one that narrows it to few.
+    figures.filterKey = editor.timeFilterKeys(entryName(7, 2) + QStringLiteral("x"));
+    return figures;
+}
+
 int runBenchmark()
 {
     QTemporaryDir dir;
@@ -235,6 +304,9 @@ int runBenchmark()
     progress(QStringLiteral("slider moves, best of %1 runs of %2").arg(MoveRuns).arg(Moves));
     const Turns move = measureMoves(smallPath, largePath);
 
+    progress(QStringLiteral("structural edits and the filter, mean of %1 runs").arg(CommandRuns));
+    const StructureFigures structure = measureStructure(largePath);
+
     progress(QStringLiteral("idle for %1 s with %2 entries open").arg(IdleMilliseconds / 1000).arg(LargeEntries));
     Editor idle;
     openAndSelect(idle, largePath, LargeEntries);
@@ -247,14 +319,24 @@ int runBenchmark()
                 milliseconds(move.first));
     std::printf("%-58s %10.3f ms\n", qPrintable(QStringLiteral("one slider move, %1 entries open").arg(LargeEntries)),
                 milliseconds(move.second));
+    const auto withLarge = [](const char *what) {
+        return QStringLiteral("%1, %2 entries open").arg(QLatin1String(what)).arg(LargeEntries);
+    };
+    std::printf("%-58s %10.3f ms\n", qPrintable(withLarge("add an entry")), milliseconds(structure.add));
+    std::printf("%-58s %10.3f ms\n", qPrintable(withLarge("delete an entry")), milliseconds(structure.remove));
+    std::printf("%-58s %10.3f ms\n", qPrintable(withLarge("move an entry down")), milliseconds(structure.move));
+    std::printf("%-58s %10.3f ms\n", qPrintable(withLarge("one keystroke of the filter")),
+                milliseconds(structure.filterKey));
     std::printf("%-58s %10.2f ms\n",
                 qPrintable(QStringLiteral("processor time of the idle editor in %1 s").arg(IdleMilliseconds / 1000)),
                 milliseconds(idleSeconds));
     std::printf("Reading and opening: best of %d runs. A slider move, until the tree has repainted "
                 "its swatch: mean of %d moves, best of %d runs. The two figures of each pair took turns.\n",
                 OpenRuns, Moves, MoveRuns);
-    std::printf("open/read=%.2f edit_scale=%.2f idle_cpu_s=%.4f\n", open.second / open.first, move.second / move.first,
-                idleSeconds);
+    std::printf("open/read=%.2f edit_scale=%.2f idle_cpu_s=%.4f add_ms=%.2f delete_ms=%.2f move_ms=%.2f "
+                "filter_key_ms=%.2f\n",
+                open.second / open.first, move.second / move.first, idleSeconds, milliseconds(structure.add),
+                milliseconds(structure.remove), milliseconds(structure.move), milliseconds(structure.filterKey));
     return 0;
 }
 

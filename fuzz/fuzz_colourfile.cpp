@@ -3,8 +3,10 @@
 // saved bytes and saving again must give the same bytes. Edits the editor would
 // let in (values the storable-value rule accepts, a header the header rule has
 // made readable) must come back from a save and a reading as they were, and
-// what opening says a save would change must be true. Saves and readings
-// through files on disk give the same as in memory.
+// what opening says a save would change must be true. Structural edits (adds,
+// renames, duplicates, moves and deletes, with names the name rule accepts)
+// come back from a save and a reading as the same tree, names, values and
+// header. Saves and readings through files on disk give the same as in memory.
 
 #include "codepage.h"
 #include "readback.h"
@@ -204,6 +206,129 @@ void checkEditsReadBack(QByteArrayView input, ColorTable &table)
         checkRefused(table, *refused);
 }
 
+// The tree as text: each root and its entries, with their four values, then the header.
+QStringList treeOf(const ColorTable &table)
+{
+    QStringList lines;
+    const auto line = [&table](int position) {
+        const int n = table.entryNumberAt(position);
+        QStringList values;
+        for (ValueList list : valueLists)
+            values << (n >= 0 ? table.value(list, n) : QString());
+        return table.text(position) + u'=' + values.join(u'|');
+    };
+    const ColorTable::Siblings roots = table.roots();
+    for (qsizetype row = 0; row < roots.size(); ++row) {
+        lines << line(roots[row]);
+        if (table.entryNumberAt(roots[row]) >= 0)
+            continue;
+        const ColorTable::Siblings entries = table.children(roots[row]);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            lines << QStringLiteral("  ") + line(entries[i]);
+    }
+    return lines << headerAsRead(table.header);
+}
+
+// The placed nodes in tree order.
+std::vector<int> placedNodes(const ColorTable &table)
+{
+    std::vector<int> nodes;
+    const ColorTable::Siblings roots = table.roots();
+    for (qsizetype row = 0; row < roots.size(); ++row) {
+        nodes.push_back(roots[row]);
+        if (table.entryNumberAt(roots[row]) >= 0)
+            continue;
+        const ColorTable::Siblings entries = table.children(roots[row]);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            nodes.push_back(entries[i]);
+    }
+    return nodes;
+}
+
+// A name from the input that the name rule accepts for the kind, or else a plain one.
+QByteArray acceptedName(QByteArrayView input, qsizetype offset, NodeKind kind, int i)
+{
+    const QString typed = inputText(input, offset);
+    const QString name = nameProblem(kind, typed).isEmpty() ? typed : QStringLiteral("n%1").arg(i);
+    return CodePage::encode(kind == NodeKind::Section ? sectionNameOf(name) : name);
+}
+
+// One structural edit of the node at position, as the editor makes it.
+void editStructure(ColorTable &table, int position, uchar pick, QByteArrayView input, int i)
+{
+    const bool entry = table.entryNumberAt(position) >= 0;
+    const int parent = table.parentAt(position);
+    const int row = table.node(position).row;
+    const qsizetype offset = qsizetype(i) * 53 + 7;
+    switch (pick % 6) {
+    case 0:  // a new entry after an entry, or at the end of a section
+        table.placeNode(table.newEntry(acceptedName(input, offset, NodeKind::Entry, i), {"0", "0", "0", "255"}),
+                        entry ? table.entryPlace(parent, row + 1)
+                              : table.entryPlace(position, int(table.children(position).size())));
+        break;
+    case 1:  // a new section after a section
+        if (!entry) {
+            const QByteArray name = acceptedName(input, offset, NodeKind::Section, i);
+            if (table.findSection(name) < 0)
+                table.placeNode(table.newSection(name), table.sectionPlace(row + 1));
+        }
+        break;
+    case 2: {  // a rename, refused for a section whose name another has
+        const QByteArray name = acceptedName(input, offset, entry ? NodeKind::Entry : NodeKind::Section, i);
+        if (entry || table.findSection(name) < 0)
+            table.renameNode(position, name);
+        break;
+    }
+    case 3:  // a duplicate of an entry
+        if (entry) {
+            std::array<QString, 4> values;
+            for (size_t l = 0; l < valueLists.size(); ++l)
+                values[l] = table.value(valueLists[l], table.entryNumberAt(position));
+            table.placeNode(table.newEntry(table.textBytes(position).toByteArray(), values),
+                            table.entryPlace(parent, row + 1));
+        }
+        break;
+    case 4:  // an entry of a section moved up, down, or to another section's end
+        if (entry && parent >= 0) {
+            const std::vector<int> nodes = placedNodes(table);
+            int to = nodes[size_t(pick) % nodes.size()];
+            to = table.entryNumberAt(to) < 0 ? to : table.parentAt(to);
+            if (to < 0)
+                break;
+            table.unplaceNode(position);
+            const int last = int(table.children(parent).size());
+            if (to == parent)
+                table.placeNode(position, table.entryPlace(parent, qBound(0, row + (pick & 8 ? 1 : -1), last)));
+            else
+                table.placeNode(position, table.entryPlace(to, int(table.children(to).size())));
+        }
+        break;
+    default:  // a delete, a section with its entries
+        if (!entry)
+            while (!table.children(position).empty())
+                table.unplaceNode(table.children(position)[table.children(position).size() - 1]);
+        table.unplaceNode(position);
+        break;
+    }
+}
+
+void checkStructuralEdits(QByteArrayView input, ColorTable &table)
+{
+    for (int i = 0; i < 16 && !input.isEmpty(); ++i) {
+        const std::vector<int> nodes = placedNodes(table);
+        if (nodes.empty())
+            break;
+        const uchar pick = uchar(input[(qsizetype(i) * 37 + 3) % input.size()]);
+        editStructure(table, nodes[size_t(pick / 6) % nodes.size()], pick, input, i);
+    }
+    ColorTable read;
+    readColorText(colorFileBytes(table), read);
+    const QStringList edited = treeOf(table), readBack = treeOf(read);
+    if (readBack != edited)
+        violation("structural edits",
+                  QStringLiteral("the tree\n%1\ncame back as\n%2").arg(edited.join(u'\n'), readBack.join(u'\n')));
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -273,6 +398,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                   QStringLiteral("the bytes changed:\n--- first save\n%1\n--- second save\n%2")
                       .arg(percentEncoded(saved), percentEncoded(savedAgain)));
     checkEditsReadBack(input, table);
+    checkStructuralEdits(input, table);
 
     checkThroughFiles(input, saved);
     return 0;

@@ -132,6 +132,9 @@ private slots:
         rowOf("delete section A with its entries", [](ColorDocument &d) {
             QVERIFY(d.remove({nodeNamed(d.table(), "[A]"), nodeNamed(d.table(), "a1")}));
         }, "\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("delete everything", [](ColorDocument &d) {
+            QVERIFY(d.remove({nodeNamed(d.table(), "[A]"), nodeNamed(d.table(), "[B]"), nodeNamed(d.table(), "[Vide]")}));
+        }, "");
         rowOf("move a2 up", [](ColorDocument &d) { QVERIFY(d.moveEntry(nodeNamed(d.table(), "a2"), -1)); },
               "\r\n[A]\r\na2=5, 6, 7, 8\r\na1=1, 2, 3, 4\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
         rowOf("move a1 down", [](ColorDocument &d) { QVERIFY(d.moveEntry(nodeNamed(d.table(), "a1"), 1)); },

@@ -349,7 +349,7 @@ ColorTable::Place ColorTable::placeOf(int position) const
 
 int ColorTable::fileOrderOf(int position) const
 {
-    if (m_order.empty())
+    if (m_rows.empty())
         return position;
     return int(std::find(m_order.begin(), m_order.end(), position) - m_order.begin());
 }

@@ -165,8 +165,8 @@ public:
     void renameNode(int position, QByteArrayView name);
 
     // The placed nodes in the order a save writes them.
-    int fileOrderSize() const { return m_order.empty() ? nodeCount() : int(m_order.size()); }
-    int nodeInFileOrder(int index) const { return m_order.empty() ? index : m_order[size_t(index)]; }
+    int fileOrderSize() const { return m_rows.empty() ? nodeCount() : int(m_order.size()); }
+    int nodeInFileOrder(int index) const { return m_rows.empty() ? index : m_order[size_t(index)]; }
     // Index in the file order of a placed node.
     int fileOrderOf(int position) const;
     // The place for an entry at row among the entries of a section (or of the
@@ -272,8 +272,8 @@ private:
     std::vector<SectionSlot> m_waitingSections;
     std::vector<int> m_entryNodes;  // entry number -> node position, -1 if none
 
-    // Only once the tree has been edited: the file order, each node's row (-1
-    // while taken out), and the new names of renamed nodes.
+    // Only once the tree has been edited (m_rows not empty): the file order,
+    // each node's row (-1 while taken out), and the new names of renamed nodes.
     std::vector<int> m_order;
     std::vector<int> m_rows;
     std::unordered_map<int, QByteArray> m_renamed;
