@@ -2,11 +2,12 @@
 // through the tree so that the preview shows its colour, and prints "ready"
 // once the window has had time to paint. It then waits to be ended.
 //
-// kelvra_screenshot FILE.ini [--entry NAME] [--reference NAME] [--item NAME]... [--about]
+// kelvra_screenshot FILE.ini [--entry NAME] [--reference NAME] [--item NAME]... [--menu NAME] [--about]
 //   --entry NAME      the entry to select (default: the first entry with an alpha below 255)
 //   --reference NAME  the entry to compare with, made the reference before the entry is selected
 //   --item NAME       a menu item to trigger once the reference is set, by its object name:
 //                     "visionDeuteranopia", "previewOverReference"
+//   --menu NAME       also opens that menu of the menu bar, by its object name ("edit")
 //   --about           also opens the About box
 
 #include "colortablemodel.h"
@@ -17,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QTreeView>
 
@@ -52,10 +55,12 @@ int main(int argc, char *argv[])
                                              QStringLiteral("name"));
     const QCommandLineOption itemOption(QStringLiteral("item"), QStringLiteral("menu item to trigger"),
                                         QStringLiteral("name"));
+    const QCommandLineOption menuOption(QStringLiteral("menu"), QStringLiteral("menu to open"), QStringLiteral("name"));
     const QCommandLineOption aboutOption(QStringLiteral("about"), QStringLiteral("open the About box too"));
     parser.addOption(entryOption);
     parser.addOption(referenceOption);
     parser.addOption(itemOption);
+    parser.addOption(menuOption);
     parser.addOption(aboutOption);
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -94,6 +99,17 @@ int main(int argc, char *argv[])
     tree->setFocus();
     tree->setCurrentIndex(entry);
 
+    if (parser.isSet(menuOption)) {
+        auto *menu = window.findChild<QMenu *>(parser.value(menuOption));
+        if (!menu) {
+            std::fprintf(stderr, "no such menu\n");
+            return 1;
+        }
+        // Once the window is up, as a click on its title would open it.
+        QTimer::singleShot(300, menu, [&window, menu] {
+            window.menuBar()->setActiveAction(menu->menuAction());
+        });
+    }
     if (parser.isSet(aboutOption))
         QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("about")), &QAction::trigger,
                                   Qt::QueuedConnection);
