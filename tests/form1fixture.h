@@ -7,6 +7,7 @@
 #include "tra.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -55,6 +56,13 @@ protected:
         form = std::make_unique<Form1>(dialogs);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // The same, made the active window, as the keyboard's focus and keys need.
+    void showNewActiveWindow()
+    {
+        showNewWindow();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     void closeWindow()
     {

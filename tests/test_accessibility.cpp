@@ -49,9 +49,7 @@ class TestAccessibility : public Form1Fixture
 private slots:
     void init()
     {
-        showNewWindow();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        showNewActiveWindow();
     }
 
     void cleanup() { closeWindow(); }

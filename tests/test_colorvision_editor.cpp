@@ -94,9 +94,7 @@ class TestColorVisionEditor : public Form1Fixture
 private slots:
     void init()
     {
-        showNewWindow();
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        showNewActiveWindow();
     }
 
     void cleanup() { closeWindow(); }

@@ -39,12 +39,20 @@ class TestForm1Tree : public Form1Fixture
     }
     // The name editor open in the tree, if any.
     QLineEdit *nameEditor() const { return tree()->viewport()->findChild<QLineEdit *>(); }
+    // Types a name into the open name editor in place of its text, and confirms it.
+    void typeName(const QString &name)
+    {
+        QLineEdit *editor = nameEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
 
 private slots:
     void init()
     {
-        showNewWindow();
-        QApplication::setActiveWindow(form.get());
+        showNewActiveWindow();
         openThroughMenu(copyFixture(twoSections));
         clickEntry(0);  // Fond
     }
@@ -108,11 +116,7 @@ private slots:
     void newEntryIsNamedAsTyped()
     {
         pressInTree(Qt::Key_Insert);
-        QLineEdit *editor = nameEditor();
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("Cadre"));
-        QTest::keyClick(editor, Qt::Key_Return);
+        typeName(QStringLiteral("Cadre"));
         // The editor hands its text over once the key has been handled.
         QTRY_COMPARE(rows().at(2), QStringLiteral("  Cadre"));
         action("save")->trigger();
@@ -123,20 +127,14 @@ private slots:
     void refusedNameKeepsItsEditorOpen()
     {
         pressInTree(Qt::Key_F2);
-        QLineEdit *editor = nameEditor();
-        QVERIFY(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("a=b"));
-        QTest::keyClick(editor, Qt::Key_Return);
+        typeName(QStringLiteral("a=b"));
         QTRY_COMPARE(dialogs.messages.size(), 1);
         QTRY_VERIFY(nameEditor() && nameEditor()->text() == QStringLiteral("a=b"));
         QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("ne peut pas contenir « = »")));
         QCOMPARE(rows(), original);
         QVERIFY(!form->isWindowModified());
 
-        nameEditor()->selectAll();
-        QTest::keyClicks(nameEditor(), QStringLiteral("Fond clair"));
-        QTest::keyClick(nameEditor(), Qt::Key_Return);
+        typeName(QStringLiteral("Fond clair"));
         QTRY_COMPARE(rows().at(1), QStringLiteral("  Fond clair"));
     }
 
