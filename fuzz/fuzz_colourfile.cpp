@@ -245,11 +245,13 @@ std::vector<int> placedNodes(const ColorTable &table)
     return nodes;
 }
 
-// A name from the input that the name rule accepts for the kind, or else a plain one.
-QByteArray acceptedName(QByteArrayView input, qsizetype offset, NodeKind kind, int i)
+// A name from the input that the name rule accepts for the kind (and an
+// entry's red value), or else a plain one.
+QByteArray acceptedName(QByteArrayView input, qsizetype offset, NodeKind kind, int i,
+                        const QString &red = QStringLiteral("0"))
 {
     const QString typed = inputText(input, offset);
-    const QString name = nameProblem(kind, typed).isEmpty() ? typed : QStringLiteral("n%1").arg(i);
+    const QString name = nameProblem(kind, typed, red).isEmpty() ? typed : QStringLiteral("n%1").arg(i);
     return CodePage::encode(kind == NodeKind::Section ? sectionNameOf(name) : name);
 }
 
@@ -274,7 +276,8 @@ void editStructure(ColorTable &table, int position, uchar pick, QByteArrayView i
         }
         break;
     case 2: {  // a rename, refused for a section whose name another has
-        const QByteArray name = acceptedName(input, offset, entry ? NodeKind::Entry : NodeKind::Section, i);
+        const QString red = entry ? table.value(ValueList::Rouge, table.entryNumberAt(position)) : QString();
+        const QByteArray name = acceptedName(input, offset, entry ? NodeKind::Entry : NodeKind::Section, i, red);
         if (entry || table.findSection(name) < 0)
             table.renameNode(position, name);
         break;

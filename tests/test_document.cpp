@@ -218,6 +218,19 @@ private slots:
         QCOMPARE(saved(), sample);
     }
 
+    // A red value shares its field with the name: one that another entry holds
+    // may not come back under this entry's name, and is not pasted there.
+    void pastedValuesMustComeBackUnderEachName()
+    {
+        QCOMPARE(document->rename(node("a2"), QStringLiteral("x, y")), QString());
+        const QByteArray before = saved();
+        const QList<ValueEdit> quotedRed{{ValueList::Rouge, QStringLiteral("\"1")}};
+        QVERIFY(!document->valuesStorable({node("a1"), node("x, y")}, quotedRed));
+        QVERIFY(!document->setValues({node("a1"), node("x, y")}, quotedRed));
+        QCOMPARE(saved(), before);
+        QVERIFY(document->setValues({node("a1")}, quotedRed));
+    }
+
     // A deleted current entry takes no more edits; undoing brings it back.
     void deletingTheCurrentEntryStopsItsEdits()
     {
@@ -249,6 +262,8 @@ private slots:
         QTest::newRow("section start") << false << "[a" << "Un nom d'entrée ne peut pas commencer";
         QTest::newRow("blanks at the ends, quoted by a save") << false << " a " << "";
         QTest::newRow("quote first") << false << "\"a" << "Ce nom ne serait pas relu";
+        // Its red value starts with a quote: the name's commas would need quotes that the value breaks.
+        QTest::newRow("commas before a quoted red") << false << "a, b" << "Ce nom ne serait pas relu";
     }
 
     // Each accepted name goes through a real save and opening.
@@ -258,10 +273,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, problem);
         const int position = node(section ? "[B]" : "a1");
+        if (QByteArrayView(QTest::currentDataTag()) == "commas before a quoted red")
+            QVERIFY(document->setValues({position}, {{ValueList::Rouge, QStringLiteral("\"1")}}));
+        const QByteArray before = saved();
         const QString refused = document->rename(position, name);
         QVERIFY2(problem.isEmpty() ? refused.isEmpty() : refused.startsWith(problem), qPrintable(refused));
         if (!refused.isEmpty()) {
-            QCOMPARE(saved(), sample);
+            QCOMPARE(saved(), before);
             return;
         }
         QTemporaryDir dir;

@@ -146,7 +146,7 @@ QString headerReadingBack(const QString &header)
 namespace {
 
 // Whether a table holding only this node gives it back from a save and a reading.
-bool nameComesBack(NodeKind kind, const QString &name)
+bool nameComesBack(NodeKind kind, const QString &name, const QString &red)
 {
     const QByteArray bytes = CodePage::encode(kind == NodeKind::Section ? sectionNameOf(name) : name);
     ColorTable table;
@@ -154,12 +154,13 @@ bool nameComesBack(NodeKind kind, const QString &name)
     const QByteArray section = kind == NodeKind::Section ? bytes : QByteArray("[S]");
     table.addSection(section);
     table.addEntryAt(0, 0, kind == NodeKind::Entry ? bytes : QByteArray("e"));
-    for (ValueList list : valueLists)
+    table.appendValue(ValueList::Rouge, red);
+    for (ValueList list : valuesAfterRed)
         table.appendNumber(list, 1);
     ColorTable read;
     readColorText(colorFileBytes(table), read);
     return read.nodeCount() == 2 && read.textBytes(0) == section && read.textBytes(1) == table.textBytes(1)
-        && read.parentAt(1) == 0;
+        && read.parentAt(1) == 0 && read.value(ValueList::Rouge, 0) == red;
 }
 
 }  // namespace
@@ -169,7 +170,7 @@ QString sectionNameOf(const QString &typed)
     return u'[' + typed + u']';
 }
 
-QString nameProblem(NodeKind kind, const QString &name)
+QString nameProblem(NodeKind kind, const QString &name, const QString &red)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("Le nom ne peut pas être vide.");
@@ -183,8 +184,9 @@ QString nameProblem(NodeKind kind, const QString &name)
     if (kind == NodeKind::Entry && (start == u"#" || start == u"["))
         return QStringLiteral("Un nom d'entrée ne peut pas commencer par « # » ni par « [ » : il serait relu "
                               "comme un commentaire ou une section.");
-    if (!nameComesBack(kind, name))
+    if (!nameComesBack(kind, name, red))
         return QStringLiteral("Ce nom ne serait pas relu tel quel après l'enregistrement (blancs aux extrémités, "
-                              "guillemets ou virgules).");
+                              "guillemets ou virgules, ici avec la valeur rouge « %1 »).")
+            .arg(red);
     return {};
 }

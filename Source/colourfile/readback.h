@@ -44,8 +44,9 @@ enum class NodeKind { Entry, Section };
 
 // Why a name typed for a new or renamed node would not come back from a save
 // and a reading as the same name in the same place, in French; empty when it
-// would. A section's name is given without its brackets. Whether another
-// section has the name already is the caller's to ask.
-QString nameProblem(NodeKind kind, const QString &name);
+// would. A section's name is given without its brackets; an entry's shares its
+// field with its red value, which must come back too. Whether another section
+// has the name already is the caller's to ask.
+QString nameProblem(NodeKind kind, const QString &name, const QString &red = QStringLiteral("0"));
 // The name a section typed as name holds in the table: with its brackets.
 QString sectionNameOf(const QString &typed);

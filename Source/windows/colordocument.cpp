@@ -177,8 +177,11 @@ int ColorDocument::duplicateEntry(int position)
 
 QString ColorDocument::rename(int position, const QString &typed)
 {
-    const bool section = m_table.entryNumberAt(position) < 0;
-    if (const QString problem = nameProblem(section ? NodeKind::Section : NodeKind::Entry, typed); !problem.isEmpty())
+    const int n = m_table.entryNumberAt(position);
+    const bool section = n < 0;
+    const QString red = section ? QString() : m_table.value(ValueList::Rouge, n);
+    if (const QString problem = nameProblem(section ? NodeKind::Section : NodeKind::Entry, typed, red);
+        !problem.isEmpty())
         return problem;
     const QByteArray name = CodePage::encode(section ? sectionNameOf(typed) : typed);
     if (name == m_table.textBytes(position))
@@ -235,8 +238,20 @@ bool ColorDocument::moveEntries(const QList<int> &positions, int section, int ro
     });
 }
 
+bool ColorDocument::valuesStorable(const QList<int> &positions, const QList<ValueEdit> &values) const
+{
+    for (int position : positions)
+        for (const ValueEdit &value : values)
+            if (const int n = m_table.entryNumberAt(position);
+                n >= 0 && !::isStorableValue(m_table, value.list, n, value.text))
+                return false;
+    return true;
+}
+
 bool ColorDocument::setValues(const QList<int> &positions, const QList<ValueEdit> &values)
 {
+    if (!valuesStorable(positions, values))
+        return false;
     return pushStructure(QStringLiteral("Coller la couleur"), [&] {
         for (int position : positions)
             if (m_table.entryNumberAt(position) >= 0)

@@ -74,8 +74,12 @@ public:
     bool moveEntry(int position, int step);
     // Entries to row of a section's entries (-1: its end), in the order given.
     bool moveEntries(const QList<int> &positions, int section, int row);
-    // New texts for some value lists of several entries at once.
+    // New texts for some value lists of several entries at once; refused when
+    // one of them would not come back from a save (see valuesStorable).
     bool setValues(const QList<int> &positions, const QList<ValueEdit> &values);
+    // Whether the texts could be stored in every one of these entries: a red
+    // value shares its field with each entry's name.
+    bool valuesStorable(const QList<int> &positions, const QList<ValueEdit> &values) const;
 
     // The name a section shows in its editor: without its brackets.
     QString editableName(int position) const;

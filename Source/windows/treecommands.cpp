@@ -188,6 +188,11 @@ void TreeCommands::pasteColor()
         m_note(QStringLiteral("Le presse-papiers ne contient pas de couleur (#RRGGBB)."));
         return;
     }
+    if (!m_document.valuesStorable(selected, values)) {
+        m_note(QStringLiteral("Ces valeurs ne seraient pas relues telles quelles avec le nom de ces entrées : "
+                              "rien n'est collé."));
+        return;
+    }
     if (m_document.setValues(selected, values))
         m_tree.selectNodes(selected);
 }
