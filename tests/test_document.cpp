@@ -9,6 +9,7 @@
 #include "readback.h"
 
 #include <QAbstractItemModelTester>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -229,6 +230,27 @@ private slots:
         QVERIFY(!document->setValues({node("a1"), node("x, y")}, quotedRed));
         QCOMPARE(saved(), before);
         QVERIFY(document->setValues({node("a1")}, quotedRed));
+    }
+
+    // Entries dragged in the tree travel as their nodes: dropped on a section
+    // they go to the row shown, dropped on an entry right after it.
+    void draggedEntriesMoveWhereDropped()
+    {
+        model->setMover([this](const QList<int> &positions, int section, int row) {
+            return document->moveEntries(positions, section, row);
+        });
+        const auto drop = [this](QByteArrayView dragged, QByteArrayView target, int row) {
+            std::unique_ptr<QMimeData> data(model->mimeData({model->indexOfNode(node(dragged))}));
+            return model->dropMimeData(data.get(), Qt::MoveAction, row, 0, model->indexOfNode(node(target)));
+        };
+        QVERIFY(drop("a2", "[Vide]", -1));
+        QVERIFY(drop("a1", "b1", -1));
+        QCOMPARE(rowsShown(), QStringList({"[A]", "[B]", "b1", "a1", "[Vide]", "a2"}));
+        QCOMPARE(saved(), QByteArray("#h\r\n\r\n\r\n[A]\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\na1=1, 2, 3, 4\r\n\r\n[Vide]\r\n"
+                                     "a2=5, 6, 7, 8\r\n"));
+        document->history()->undo();
+        document->history()->undo();
+        QCOMPARE(saved(), sample);
     }
 
     // A deleted current entry takes no more edits; undoing brings it back.

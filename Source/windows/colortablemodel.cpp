@@ -202,8 +202,7 @@ QVariant ColorTableModel::headerData(int section, Qt::Orientation orientation, i
 
 QColor ColorTableModel::swatch(int n) const
 {
-    return Module1::colorOf(table().valueView(ValueList::Rouge, n), table().valueView(ValueList::Vert, n),
-                            table().valueView(ValueList::Bleu, n));
+    return Module1::entryColor(table(), n);
 }
 
 QString ColorTableModel::colourWords(int n) const

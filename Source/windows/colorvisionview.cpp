@@ -106,9 +106,7 @@ void ColorVisionView::setPreviewOverReference(bool over)
 
 quint32 entryColor(const ColorTable &table, int entryNumber)
 {
-    return fromQColor(Module1::colorOf(table.valueView(ValueList::Rouge, entryNumber),
-                                       table.valueView(ValueList::Vert, entryNumber),
-                                       table.valueView(ValueList::Bleu, entryNumber)));
+    return fromQColor(Module1::entryColor(table, entryNumber));
 }
 
 int entryOpacity(const ColorTable &table, int entryNumber)

@@ -1,5 +1,6 @@
 #include "module1.h"
 
+#include "colortable.h"
 #include "colorvalues.h"
 #include "tra.h"
 
@@ -9,6 +10,12 @@ QColor colorOf(QStringView red, QStringView green, QStringView blue)
 {
     using ColorValues::component;
     return QColor(component(red), component(green), component(blue));
+}
+
+QColor entryColor(const ColorTable &table, int entryNumber)
+{
+    return colorOf(table.valueView(ValueList::Rouge, entryNumber), table.valueView(ValueList::Vert, entryNumber),
+                   table.valueView(ValueList::Bleu, entryNumber));
 }
 
 void UpdateColor(tra &window, QStringView red, QStringView green, QStringView blue)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QStringView>
 
+class ColorTable;
 class tra;
 
 // The two procedures that drive the preview, and the colour they show.
@@ -11,6 +12,8 @@ namespace Module1 {
 // The colour of the rounded numeric values of red, green and blue texts
 // (components above 255 count as 255): what the preview and the tree's swatches show.
 QColor colorOf(QStringView red, QStringView green, QStringView blue);
+// The same of entry n's stored values.
+QColor entryColor(const ColorTable &table, int entryNumber);
 
 // Colours the preview with colorOf the red, green and blue texts.
 void UpdateColor(tra &window, QStringView red, QStringView green, QStringView blue);
