@@ -59,6 +59,37 @@ private slots:
     // Enough sections for the index to grow several times and for many names
     // to share the start of their search: each is found, none is added twice,
     // whether it was just added or long before.
+    // Names follow structural edits: a section taken out frees its name, a
+    // renamed one is found by its new name only, one put back by its name
+    // again, through the index's waiting list and its growth.
+    void sectionNamesFollowEdits()
+    {
+        ColorTable table;
+        const auto name = [](const char *base, int n) { return QByteArray(base) + QByteArray::number(n) + ']'; };
+        for (int s = 0; s < 40; ++s)
+            table.addSection(name("[S", s));
+        const int first = table.findSection("[S0]");
+        table.unplaceNode(first);
+        QCOMPARE(table.findSection("[S0]"), -1);
+        const int again = table.newSection("[S0]");
+        table.placeNode(again, table.sectionPlace(0));
+        QCOMPARE(table.findSection("[S0]"), again);
+        table.unplaceNode(again);
+        table.placeNode(first, table.sectionPlace(0));
+        QCOMPARE(table.findSection("[S0]"), first);
+        for (int round = 0; round < 200; ++round) {
+            const int s = 1 + round % 39;
+            const int position = table.findSection(name("[S", s));
+            QVERIFY(position >= 0);
+            table.renameNode(position, name("[R", round));
+            QCOMPARE(table.findSection(name("[S", s)), -1);
+            QCOMPARE(table.findSection(name("[R", round)), position);
+            table.renameNode(position, name("[S", s));
+            QCOMPARE(table.findSection(name("[S", s)), position);
+            QCOMPARE(table.findSection(name("[R", round)), -1);
+        }
+    }
+
     void manySections()
     {
         ColorTable table;

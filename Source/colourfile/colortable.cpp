@@ -84,8 +84,7 @@ ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
 
 int ColorTable::findSection(QByteArrayView name) const
 {
-    const int position = findSection(name, sectionHash(name));
-    return position >= 0 && isPlaced(position) ? position : -1;
+    return findSection(name, sectionHash(name));
 }
 
 // A section that is placed or renamed is found by its name from then on; the
@@ -96,14 +95,17 @@ void ColorTable::indexSection(int position)
     waitForIndex(sectionHash(textBytes(position)), position);
 }
 
+// After edits a name may wait more than once, for sections taken out since:
+// the newest that is placed holds it.
 int ColorTable::findSection(QByteArrayView name, quint32 hash) const
 {
     if (!filterMayHold(hash))
         return -1;
-    for (const SectionSlot &waiting : m_waitingSections)
-        if (waiting.hash == hash && textBytes(waiting.position) == name)
-            return waiting.position;
-    return m_sectionIndex[sectionSlot(name, hash)].position;
+    for (auto waiting = m_waitingSections.rbegin(); waiting != m_waitingSections.rend(); ++waiting)
+        if (waiting->hash == hash && isPlaced(waiting->position) && textBytes(waiting->position) == name)
+            return waiting->position;
+    const int position = m_sectionIndex[sectionSlot(name, hash)].position;
+    return position >= 0 && isPlaced(position) ? position : -1;
 }
 
 // The slot of the section with this name, or else the empty slot where it would go.
