@@ -64,6 +64,23 @@ void recoverInterruptedSave(FileMessages &messages, const QString &path)
         messages.interruptedSaveFailed(path, error);
 }
 
+// The bytes of the file just read, read again through the same checks, as
+// long as it is still the file that was read; nothing otherwise.
+QByteArray bytesOfFileRead(const QString &path, const DiskFile::Stamp &stamp)
+{
+    DiskFile::InputFile file(path);
+    if (!file.isOpen() || file.stamp() != stamp)
+        return {};
+    QByteArray bytes(qsizetype(stamp.size), Qt::Uninitialized);
+    for (qsizetype got = 0; got < bytes.size();) {
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            return {};
+        got += qsizetype(n);
+    }
+    return file.changedSinceOpened() ? QByteArray() : bytes;
+}
+
 }  // namespace
 
 Form1::Form1(CommonDialog &dialogs, QWidget *parent)
@@ -373,8 +390,7 @@ bool Form1::readAsUtf8IfChosen(ReadResult &result)
 {
     if (!result.changes.rewritten && !FileKind::holdsBeyondAscii(result.table))
         return false;
-    QFile file(result.table.path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray bytes = bytesOfFileRead(result.table.path, result.stamp);
     if (!FileKind::looksUtf8(bytes))
         return false;
     const FileKind::CodePageText text = FileKind::fromUtf8(bytes);
