@@ -271,6 +271,35 @@ private slots:
         }
     }
 
+    // A name made, renamed or removed by a save reaches the disk before the
+    // save goes on or ends: a power cut just after "saved" keeps the new content.
+    void saveSyncsTheFolderOfEveryNameItChanges_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("replace") << "replace";
+        QTest::newRow("several names, with a journal") << "several names";
+    }
+
+    void saveSyncsTheFolderOfEveryNameItChanges()
+    {
+        QFETCH(QString, way);
+        SaveScene scene(way, colourFile(3000));
+        QVERIFY(scene.ready);
+        SyscallFaults::failCall(0, 0);
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        const std::vector<std::string> calls = SyscallFaults::callsLog();
+        bool unsynced = false;
+        QString seen;
+        for (const std::string &call : calls) {
+            seen += QString::fromStdString(call) + u';';
+            QVERIFY2(!unsynced || call == "fsync folder", qPrintable(seen));
+            unsynced = call == "rename" || call == "unlink";
+        }
+        QVERIFY2(!unsynced, qPrintable(seen));
+        QVERIFY2(seen.contains("rename"), qPrintable(seen));
+    }
+
     // What a save keeps of a file beyond its bytes, whichever way it takes.
     void saveKeepsAclAndAttributes_data()
     {
