@@ -469,6 +469,8 @@ private slots:
              ++tries) {
             QVERIFY(writeBytes(path, "# un\r\n"));
             first = DiskFile::stampOf(path);
+            // Past the clock tick of file times where they are coarse, within the second.
+            QTest::qSleep(20);
             QVERIFY(writeBytes(path, "# do\r\n"));
             second = DiskFile::stampOf(path);
         }
