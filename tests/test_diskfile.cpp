@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -381,6 +382,33 @@ private slots:
             QVERIFY2(told[1 - winner].contains("autre programme") || told[1 - winner].contains("en cours"),
                      told[1 - winner].constData());
         }
+    }
+
+    // A save of this program holds the file's lock for as long as it runs:
+    // another waits briefly, then fails without writing.
+    void saveWaitsForTheLockThenFails_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("replace") << "replace";
+        QTest::newRow("several names") << "several names";
+    }
+
+    void saveWaitsForTheLockThenFails()
+    {
+        QFETCH(QString, way);
+        const QByteArray old = colourFile(2000);
+        SaveScene scene(way, old);
+        QVERIFY(scene.ready);
+        const int held = ::open(QFile::encodeName(scene.path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(3000, "Nouvelle"), scene.path));
+        ::close(held);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("en cours")), qPrintable(result.error));
+        QCOMPARE(readBytes(scene.path), old);
+        QCOMPARE(QDir(QFileInfo(scene.path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
+                 scene.otherName.isEmpty() ? 1 : 2);
     }
 
     // Another program rewrites the file in place, from its start, over and
