@@ -485,6 +485,38 @@ private slots:
         QCOMPARE(journals.entryList(QDir::Files).size(), before);
     }
 
+    // In a folder others can write, a journal is only taken from a user who
+    // could have written the file: anyone else's could put any content in it.
+    void journalIsTakenOnlyFromWhoCouldWriteTheFile_data()
+    {
+        QTest::addColumn<int>("journalOwner");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("this user's") << 0 << 0644 << true;
+        QTest::newRow("another user's") << 4321 << 0644 << false;
+        QTest::newRow("another user's, file anyone may write") << 4321 << 0666 << true;
+    }
+
+    void journalIsTakenOnlyFromWhoCouldWriteTheFile()
+    {
+        QFETCH(int, journalOwner);
+        QFETCH(int, fileMode);
+        QFETCH(bool, offered);
+        if (geteuid() != 0)
+            QSKIP("needs root to give the journal to another user");
+        SaveScene scene("several names", colourFile(3000));
+        QVERIFY(scene.ready);
+        killPoint = DiskFile::SavePoint::Midway;
+        inChild(0, [&] {
+            DiskFile::savePointHook = killAtPoint;
+            return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path)));
+        });
+        const QString journal = QFileInfo(scene.path).absolutePath() + "/.couleurs.ini.kelvra-journal";
+        QCOMPARE(::chown(QFile::encodeName(journal).constData(), uid_t(journalOwner), gid_t(journalOwner)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(scene.path).constData(), mode_t(fileMode)), 0);
+        QCOMPARE(DiskFile::hasJournal(scene.path), offered);
+    }
+
     // A stamp tells apart two contents of the same size written within the same second.
     void sameSizeChangeWithinASecondChangesTheStamp()
     {
