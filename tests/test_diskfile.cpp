@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -271,6 +272,35 @@ private slots:
         }
     }
 
+    // A name made, renamed or removed by a save reaches the disk before the
+    // save goes on or ends: a power cut just after "saved" keeps the new content.
+    void saveSyncsTheFolderOfEveryNameItChanges_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("replace") << "replace";
+        QTest::newRow("several names, with a journal") << "several names";
+    }
+
+    void saveSyncsTheFolderOfEveryNameItChanges()
+    {
+        QFETCH(QString, way);
+        SaveScene scene(way, colourFile(3000));
+        QVERIFY(scene.ready);
+        SyscallFaults::failCall(0, 0);
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        const std::vector<std::string> calls = SyscallFaults::callsLog();
+        bool unsynced = false;
+        QString seen;
+        for (const std::string &call : calls) {
+            seen += QString::fromStdString(call) + u';';
+            QVERIFY2(!unsynced || call == "fsync folder", qPrintable(seen));
+            unsynced = call == "rename" || call == "unlink";
+        }
+        QVERIFY2(!unsynced, qPrintable(seen));
+        QVERIFY2(seen.contains("rename"), qPrintable(seen));
+    }
+
     // What a save keeps of a file beyond its bytes, whichever way it takes.
     void saveKeepsAclAndAttributes_data()
     {
@@ -354,6 +384,33 @@ private slots:
         }
     }
 
+    // A save of this program holds the file's lock for as long as it runs:
+    // another waits briefly, then fails without writing.
+    void saveWaitsForTheLockThenFails_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("replace") << "replace";
+        QTest::newRow("several names") << "several names";
+    }
+
+    void saveWaitsForTheLockThenFails()
+    {
+        QFETCH(QString, way);
+        const QByteArray old = colourFile(2000);
+        SaveScene scene(way, old);
+        QVERIFY(scene.ready);
+        const int held = ::open(QFile::encodeName(scene.path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(3000, "Nouvelle"), scene.path));
+        ::close(held);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("en cours")), qPrintable(result.error));
+        QCOMPARE(readBytes(scene.path), old);
+        QCOMPARE(QDir(QFileInfo(scene.path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
+                 scene.otherName.isEmpty() ? 1 : 2);
+    }
+
     // Another program rewrites the file in place, from its start, over and
     // over, while it is read. Each version's entries carry its number: at any
     // moment the file's start is as new as its end or newer, so a reading
@@ -428,6 +485,38 @@ private slots:
         QCOMPARE(journals.entryList(QDir::Files).size(), before);
     }
 
+    // In a folder others can write, a journal is only taken from a user who
+    // could have written the file: anyone else's could put any content in it.
+    void journalIsTakenOnlyFromWhoCouldWriteTheFile_data()
+    {
+        QTest::addColumn<int>("journalOwner");
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("this user's") << 0 << 0644 << true;
+        QTest::newRow("another user's") << 4321 << 0644 << false;
+        QTest::newRow("another user's, file anyone may write") << 4321 << 0666 << true;
+    }
+
+    void journalIsTakenOnlyFromWhoCouldWriteTheFile()
+    {
+        QFETCH(int, journalOwner);
+        QFETCH(int, fileMode);
+        QFETCH(bool, offered);
+        if (geteuid() != 0)
+            QSKIP("needs root to give the journal to another user");
+        SaveScene scene("several names", colourFile(3000));
+        QVERIFY(scene.ready);
+        killPoint = DiskFile::SavePoint::Midway;
+        inChild(0, [&] {
+            DiskFile::savePointHook = killAtPoint;
+            return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path)));
+        });
+        const QString journal = QFileInfo(scene.path).absolutePath() + "/.couleurs.ini.kelvra-journal";
+        QCOMPARE(::chown(QFile::encodeName(journal).constData(), uid_t(journalOwner), gid_t(journalOwner)), 0);
+        QCOMPARE(::chmod(QFile::encodeName(scene.path).constData(), mode_t(fileMode)), 0);
+        QCOMPARE(DiskFile::hasJournal(scene.path), offered);
+    }
+
     // A stamp tells apart two contents of the same size written within the same second.
     void sameSizeChangeWithinASecondChangesTheStamp()
     {
@@ -440,6 +529,8 @@ private slots:
              ++tries) {
             QVERIFY(writeBytes(path, "# un\r\n"));
             first = DiskFile::stampOf(path);
+            // Past the clock tick of file times where they are coarse, within the second.
+            QTest::qSleep(20);
             QVERIFY(writeBytes(path, "# do\r\n"));
             second = DiskFile::stampOf(path);
         }

@@ -323,9 +323,22 @@ QByteArray journalHead(const QString &canonical, qint64 oldSize)
     return head;
 }
 
-// The old content a journal holds for the file, when it is that file's and whole.
+// Whether a user could have written the file's content: a journal of anyone
+// else, in a folder others can write, could offer any content as the file's.
+bool mayHaveWritten(uid_t user, const struct stat &file)
+{
+    return user == 0 || user == geteuid() || user == file.st_uid || (file.st_mode & S_IWOTH);
+}
+
+// The old content a journal holds for the file, when it is that file's, whole,
+// and written by a user who could have written the file.
 std::optional<QByteArray> journalContent(const QString &journal, const QString &canonical)
 {
+    struct stat st;
+    struct stat target;
+    if (::lstat(nativeName(journal).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || ::stat(nativeName(canonical).constData(), &target) != 0 || !mayHaveWritten(st.st_uid, target))
+        return std::nullopt;
     QFile file(journal);
     if (!file.open(QIODevice::ReadOnly) || file.read(journalMark.size()) != journalMark)
         return std::nullopt;
@@ -364,13 +377,27 @@ Step writeJournalPart(const QByteArray &part, const QString &canonical, QByteArr
     return either(step, file.close());
 }
 
+// The user's state folder is made when first needed, private, and its name
+// synced so that a journal in it survives a power cut.
+Step makeFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return {};
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return Step{EACCES};
+    if (::mkdir(nativeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return lastError();
+    return syncFolder(nativeName(parent));
+}
+
 // Writes, syncs and names the journal, then syncs its folder.
 Step writeJournal(const QString &journal, const QString &canonical, QByteArrayView old)
 {
     const QByteArray name = nativeName(journal);
     const QByteArray part = name + ".part";
-    if (!QDir().mkpath(QFileInfo(journal).absolutePath()))
-        return Step{EACCES};
+    if (const Step step = makeFolder(QFileInfo(journal).absolutePath()); step.failed())
+        return step;
     Step step = writeJournalPart(part, canonical, old);
     if (!step.failed())
         step = check(::rename(part.constData(), name.constData()));
@@ -453,12 +480,12 @@ StoreResult storeInPlace(const QString &path, const LockedFile &locked, const Co
     Stamp written;
     if (const Step step = rewrite(name, wholeContent(content), written); step.failed())
         return putBackAfter(name, journal, old, step);
-    // The new content is on the disk: a journal whose removal did not reach it
-    // would only offer the older content at the next opening.
+    // A journal left beside the new content would offer the old one as the
+    // content of an interrupted save: the save is undone instead. Once removed,
+    // a journal whose folder could not be synced can only come back with the old
+    // content, which the next opening offers to put back or drop.
     if (const Step step = removeJournal(journal); step.failed() && QFileInfo::exists(journal))
-        return failed(QStringLiteral("Le fichier a été enregistré, mais sa copie de sécurité « %1 » n'a pas "
-                                     "pu être effacée : %2")
-                          .arg(journal, reason(step.error)));
+        return putBackAfter(name, journal, old, step);
     return saved(written);
 }
 

@@ -90,7 +90,10 @@ using Content = std::function<void(const PieceSink &)>;
 // second save waits briefly, then fails. When expected is given, a file that
 // is no longer that one (checked under the lock, right before writing) is not
 // written and the result says changedOnDisk. On failure the old file is left
-// as it was, or put back from its journal.
+// as it was, or put back from its journal; only a folder that could not be
+// synced once the new file took the old one's place leaves the new content,
+// and the reason says so. A file whose journal an interrupted save left is
+// not saved until the journal is put back or dropped.
 StoreResult store(const QString &path, const Content &content, const Stamp *expected = nullptr);
 
 // Whether a save of the file at path was interrupted and left its journal:
