@@ -139,6 +139,7 @@ public:
         auto *undo = m_window.findChild<QAction *>(QStringLiteral("undo"));
         if (!command || !undo)
             fail(QStringLiteral("the window has no command %1").arg(QLatin1String(name)));
+        progress(QStringLiteral("  %1").arg(QLatin1String(name)));
         double seconds = 0;
         for (int run = 0; run < CommandRuns; ++run) {
             int paints = m_painted.count();

@@ -7,29 +7,29 @@
 
 namespace {
 
-// Each byte of the code page as its folded text, in the code page: a letter
-// without its accents and in lower case; "Æ" gives "æ", "ß" stays.
-const std::array<QByteArray, 256> &foldingTable()
+// Each byte of the code page as its folded byte: a letter without its accents
+// and in lower case ("É" gives "e", "Æ" gives "æ"). Every character of the code
+// page folds to one character it holds; one that did not would stay as it is.
+const std::array<char, 256> &foldingTable()
 {
-    static const std::array<QByteArray, 256> table = [] {
-        std::array<QByteArray, 256> folded;
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> folded;
         for (int byte = 0; byte < 256; ++byte) {
             const char c = char(byte);
-            folded[size_t(byte)] = CodePage::encode(EntryFilter::folded(CodePage::decode(QByteArrayView(&c, 1))));
+            const QByteArray one = CodePage::encode(EntryFilter::folded(CodePage::decode(QByteArrayView(&c, 1))));
+            folded[size_t(byte)] = one.size() == 1 ? one[0] : c;
         }
         return folded;
     }();
     return table;
 }
 
-QByteArray foldedBytes(QByteArrayView bytes)
+// Folds bytes into out, whose room is kept from one name to the next.
+void foldBytes(QByteArrayView bytes, QByteArray &out)
 {
-    const std::array<QByteArray, 256> &table = foldingTable();
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (char c : bytes)
-        out += table[quint8(c)];
-    return out;
+    const std::array<char, 256> &table = foldingTable();
+    out.resize(bytes.size());
+    std::transform(bytes.begin(), bytes.end(), out.begin(), [&table](char c) { return table[quint8(c)]; });
 }
 
 }  // namespace
@@ -71,6 +71,6 @@ bool EntryFilter::nameHolds(QByteArrayView name) const
 {
     if (m_unfindable)
         return false;
-    const QByteArray folded = foldedBytes(name);
-    return std::search(folded.begin(), folded.end(), m_needle.begin(), m_needle.end()) != folded.end();
+    foldBytes(name, m_folded);
+    return std::search(m_folded.cbegin(), m_folded.cend(), m_needle.cbegin(), m_needle.cend()) != m_folded.cend();
 }

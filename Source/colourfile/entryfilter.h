@@ -31,4 +31,5 @@ private:
     QByteArray m_needle;      // the typed text, folded, in the code page
     bool m_unfindable = false;  // the text holds characters no name can hold
     qint64 m_color = -1;      // the colour of a "#RRGGBB" text, or -1
+    mutable QByteArray m_folded;  // the name being compared, folded
 };

@@ -296,6 +296,11 @@ void ColorTableModel::setFilter(const QString &text)
     endResetModel();
 }
 
+int ColorTableModel::shownNodeCount() const
+{
+    return m_filtered ? int(m_filtered->rows.size()) : table().nodeCount();
+}
+
 void ColorTableModel::endRefiltering()
 {
     refilter();

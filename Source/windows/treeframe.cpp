@@ -21,8 +21,8 @@
 namespace {
 
 // Files up to this many nodes open with their sections expanded; larger ones
-// open folded, since expanding lays out a row for every entry up front. A
-// filter expands what it finds up to the same number.
+// open folded, since expanding lays out a row for every entry up front. What a
+// filter finds is expanded up to the same number.
 constexpr int expandedNodeLimit = 10000;
 
 // The tree fills the frame; the filter field, when shown, takes its top.
@@ -55,6 +55,12 @@ TreeFrame::TreeFrame(const ColorDocument &document, QWidget *parent)
     connect(m_treeView, &QTreeView::clicked, this, &TreeFrame::nodeChosen);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::nodeChosen);
     connect(&document, &ColorDocument::replaced, this, &TreeFrame::expandIfSmall);
+    // A removed row takes its selection along; the row that becomes current takes it up.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        const QModelIndex current = m_treeView->currentIndex();
+        if (current.isValid() && !m_treeView->selectionModel()->hasSelection())
+            m_treeView->selectionModel()->select(current, QItemSelectionModel::Select);
+    });
     connect(m_model, &ColorTableModel::renameRefused, this,
             [this](const QModelIndex &index, const QString &typed, const QString &problem) {
                 // After the editor that held the name has closed.
@@ -104,7 +110,7 @@ void TreeFrame::hideFilter()
 
 void TreeFrame::expandIfSmall()
 {
-    if (m_document.table().nodeCount() <= expandedNodeLimit || m_model->isFiltered())
+    if (m_model->shownNodeCount() <= expandedNodeLimit)
         m_treeView->expandAll();
 }
 

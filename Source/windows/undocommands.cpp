@@ -85,14 +85,21 @@ void StructureCommand::redo()
     }
     for (const TreeStep &step : m_steps)
         m_document.applyTreeStep(step, true);
-    m_document.showNodes(nodesLeft(true));
+    showWhatCameBack(true);
 }
 
 void StructureCommand::undo()
 {
     for (auto step = m_steps.crbegin(); step != m_steps.crend(); ++step)
         m_document.applyTreeStep(*step, false);
-    m_document.showNodes(nodesLeft(false));
+    showWhatCameBack(false);
+}
+
+// An undone addition brings nothing back: the selection stays where the tree put it.
+void StructureCommand::showWhatCameBack(bool forwards)
+{
+    if (const QList<int> shown = nodesLeft(forwards); !shown.isEmpty())
+        m_document.showNodes(shown);
 }
 
 QList<int> StructureCommand::nodesLeft(bool forwards) const

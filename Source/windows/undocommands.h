@@ -95,6 +95,7 @@ public:
     void redo() override;
 
 private:
+    void showWhatCameBack(bool forwards);
     // The nodes the steps leave in the tree that they moved, renamed or gave values.
     QList<int> nodesLeft(bool forwards) const;
 
