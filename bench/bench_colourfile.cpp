@@ -320,7 +320,7 @@ QByteArray spreadText(const Spread &spread)
 
 void printTable(const std::vector<SizeFigures> &rows)
 {
-    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s %11s %10s\n", "entries", "file MB", "read ms", "write ms",
+    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s %11s\n", "entries", "file MB", "read ms", "write ms",
                 "rawwrite ms", "qsettings ms", "raw ms", "read ns", "write ns", "raw faults");
     for (const SizeFigures &row : rows) {
         const QByteArray qsettings = row.hasQSettings ? spreadText(row.qsettings) : QByteArray("-");
