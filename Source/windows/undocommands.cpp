@@ -79,6 +79,8 @@ void StructureCommand::redo()
         m_document.recordTreeSteps(&m_steps);
         m_edit();
         m_document.recordTreeSteps(nullptr);
+        // The edit ran against the document as it was; from now on its steps stand for it.
+        m_edit = nullptr;
         m_done = true;
         setObsolete(m_steps.isEmpty());
         return;
