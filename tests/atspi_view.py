@@ -142,6 +142,8 @@ ROWS = [
     ("Nom", "table column header", "states", set()),
     ("Texte", "table cell", "description", "rouge 214, vert 110, bleu 40, alpha 128"),
     ("Barre", "table cell", "description", "rouge 0, vert 0, bleu 255, sans alpha"),
+    # Opening selects the entry that edits go to, and says it is the current one.
+    ("Fond", "table cell", "description", "rouge 0, vert 0, bleu 0, alpha 255, entrée courante"),
     ("Texte", "table cell", "not states", {"expandable", "expanded"}),
     ("[Menu]", "table cell", "states", {"expandable", "expanded"}),
     ("Palette rouge, vert, bleu et blanc", "color chooser", "states", {"focusable"}),
@@ -152,6 +154,7 @@ ROWS = [
      "rouge 0, vert 0, bleu 0, alpha 255"),
     ("Fichier", "menu item", "states", {"enabled"}),
     ("Édition", "menu item", "states", {"enabled"}),
+    ("Affichage", "menu item", "states", {"enabled"}),
     ("Palette", "menu item", "states", {"enabled"}),
 ]
 
@@ -159,6 +162,8 @@ ROWS = [
 # After the End key in the tree has made its last entry, Barre (alpha 0), the
 # current one: its values show, and its alpha controls say why they are off.
 ROWS_ON_BARRE = [
+    ("Barre", "table cell", "description", "rouge 0, vert 0, bleu 255, sans alpha, entrée courante"),
+    ("Fond", "table cell", "description", "rouge 0, vert 0, bleu 0, alpha 255"),
     ("Bleu", "text", "text", "255"),
     ("Bleu", "slider", "value", 255.0),
     ("Alpha", "text", "description", "sans alpha"),

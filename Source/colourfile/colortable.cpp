@@ -310,8 +310,9 @@ void ColorTable::reserve(int entries)
 
 // ---- Structural edits --------------------------------------------------------
 
-// The first edit lists every section's entries, numbers every node's row and
-// writes the file order out: from then on each can change.
+// The first edit numbers every node's row and writes the file order out: from
+// then on each can change. A section's entries are listed only once an edit
+// reaches them (see siblingList).
 void ColorTable::startEditing()
 {
     if (!m_rows.empty() || m_nodes.empty())
@@ -320,9 +321,13 @@ void ColorTable::startEditing()
     std::iota(m_order.begin(), m_order.end(), 0);
     m_rows.assign(m_nodes.size(), -1);
     renumberRows(m_roots, 0);
-    for (int position : m_roots)
-        if (m_nodes[size_t(position)].number < 0)
-            renumberRows(siblingList(position), 0);
+    for (int position : m_roots) {
+        if (m_nodes[size_t(position)].number >= 0)
+            continue;
+        const Siblings entries = children(position);
+        for (qsizetype row = 0; row < entries.size(); ++row)
+            m_rows[size_t(entries[row])] = int(row);
+    }
 }
 
 std::vector<int> &ColorTable::siblingList(int parent)
@@ -391,7 +396,7 @@ void ColorTable::placeNode(int position, const Place &place)
         indexSection(position);
 }
 
-void ColorTable::unplaceNode(int position)
+ColorTable::Place ColorTable::unplaceNode(int position)
 {
     startEditing();
     const Place place = placeOf(position);
@@ -400,6 +405,7 @@ void ColorTable::unplaceNode(int position)
     renumberRows(siblings, size_t(place.row));
     m_rows[size_t(position)] = -1;
     m_order.erase(m_order.begin() + place.order);
+    return place;
 }
 
 void ColorTable::renameNode(int position, QByteArrayView name)

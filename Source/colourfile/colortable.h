@@ -160,7 +160,8 @@ public:
     int newEntry(QByteArrayView name, const std::array<QString, 4> &values);
     int newSection(QByteArrayView name);
     void placeNode(int position, const Place &place);
-    void unplaceNode(int position);
+    // Gives the place the node had.
+    Place unplaceNode(int position);
     // A placed section's new name must be no other placed section's.
     void renameNode(int position, QByteArrayView name);
 

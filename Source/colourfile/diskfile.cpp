@@ -239,12 +239,10 @@ const QString busyReason =
     QStringLiteral("Un autre enregistrement de ce fichier est en cours ; réessayez dans un instant.");
 const QString changedReason = QStringLiteral("Le fichier a été modifié par un autre programme.");
 
-// Waits for the exclusive lock of an open file; EWOULDBLOCK when another save
-// held it all the while.
-Step lockWithin(int fd)
+// Waits until end for the exclusive lock of an open file; EWOULDBLOCK when
+// another save held it all the while.
+Step lockWithin(int fd, std::chrono::steady_clock::time_point end)
 {
-    constexpr auto wait = std::chrono::seconds(3);
-    const auto end = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             return lastError();
@@ -264,10 +262,11 @@ struct LockedFile
 };
 
 // A save that replaced the file while this one waited left the lock on the
-// old file: the one there now is locked in turn.
+// old file: the one there now is locked in turn, all within one wait.
 Step lockFile(const QByteArray &name, LockedFile &locked)
 {
     constexpr int tries = 50;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     for (int n = 0; n < tries; ++n) {
         Descriptor file(name, O_RDONLY | O_NONBLOCK);
         if (!file.isOpen())
@@ -279,7 +278,7 @@ Step lockFile(const QByteArray &name, LockedFile &locked)
             locked.status = opened;
             return {};
         }
-        if (const Step step = lockWithin(file.fd()); step.failed())
+        if (const Step step = lockWithin(file.fd(), end); step.failed())
             return step;
         struct stat there;
         if (::stat(name.constData(), &there) == 0 && there.st_dev == opened.st_dev && there.st_ino == opened.st_ino) {
@@ -786,8 +785,12 @@ QString putBackJournal(const QString &path)
     LockedFile locked;
     if (const Step step = lockFile(name, locked); step.failed())
         return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
+    // Read under the lock: another instance may have put it back and removed it meanwhile.
+    const std::optional<QByteArray> old = journalContent(*journal, canonical);
+    if (!old)
+        return QStringLiteral("Le contenu d'avant n'a pas pu être relu ; le fichier est laissé tel qu'il est.");
     Stamp ignored;
-    Step step = rewrite(name, journalContent(*journal, canonical).value_or(QByteArray()), ignored);
+    Step step = rewrite(name, *old, ignored);
     if (!step.failed())
         step = removeJournal(*journal);
     return step.failed() ? reason(step.error) : QString();

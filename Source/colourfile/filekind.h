@@ -39,7 +39,7 @@ struct EntryCounts
 };
 EntryCounts countEntries(const ColorTable &table);
 
-// A colour file has more than half of its entries with four values from 0 to
+// A colour file has at least half of its entries with four values from 0 to
 // 255. One without entries is still one unless reading ignored some of its
 // lines: a file holding only a header or sections (as a new file of this
 // program) or nothing at all is an empty colour file, while a binary file or

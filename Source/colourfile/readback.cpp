@@ -88,10 +88,10 @@ ReadResult readOnce(const QString &path)
     StreamHash file;
     static_cast<TableReading &>(result) =
         readColorTable(path, &result.changes, [&file](QByteArrayView piece) { file.add(piece); });
-    if (result.ok)
+    if (result.ok && !result.changedWhileRead)
         result.changes.rewritten = wouldRewrite(result.table, result.changes, file);
     else
-        result.changes = SaveChanges();  // a file not read whole is not told about
+        result.changes = SaveChanges();  // a file not read whole, or read again, is not told about
     return result;
 }
 
@@ -168,6 +168,12 @@ bool nameComesBack(NodeKind kind, const QString &name, const QString &red)
 QString sectionNameOf(const QString &typed)
 {
     return u'[' + typed + u']';
+}
+
+QString typedSectionName(const QString &header)
+{
+    const bool bracketed = header.size() >= 2 && header.startsWith(u'[') && header.endsWith(u']');
+    return bracketed ? header.mid(1, header.size() - 2) : header;
 }
 
 QString nameProblem(NodeKind kind, const QString &name, const QString &red)

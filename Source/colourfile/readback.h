@@ -50,3 +50,5 @@ enum class NodeKind { Entry, Section };
 QString nameProblem(NodeKind kind, const QString &name, const QString &red = QStringLiteral("0"));
 // The name a section typed as name holds in the table: with its brackets.
 QString sectionNameOf(const QString &typed);
+// The other way: a section's name as the user types it, without its brackets.
+QString typedSectionName(const QString &header);

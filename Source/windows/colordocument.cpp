@@ -5,6 +5,8 @@
 
 #include <QUndoStack>
 
+#include <memory>
+
 ColorDocument::ColorDocument(QObject *parent) : QObject(parent), m_history(new QUndoStack(this))
 {
     // An edit marks the document modified; opening, saving and undoing back to
@@ -116,18 +118,14 @@ const std::array<QString, 4> newEntryValues{QStringLiteral("0"), QStringLiteral(
 
 }  // namespace
 
-// An edit that changed nothing makes itself obsolete, and the stack drops it.
+// An edit that changed nothing never reaches the history, whose redo steps stay.
 bool ColorDocument::pushStructure(const QString &text, const std::function<void()> &edit)
 {
-    const int steps = m_history->count();
-    m_history->push(new StructureCommand(*this, text, edit));
-    return m_history->count() != steps;
-}
-
-int ColorDocument::addNode(int position, const ColorTable::Place &place)
-{
-    placeNode(position, place);
-    return position;
+    std::unique_ptr<StructureCommand> command(new StructureCommand(*this, text));
+    if (!command->run(edit))
+        return false;
+    m_history->push(command.release());
+    return true;
 }
 
 int ColorDocument::addEntry(int position)
@@ -143,7 +141,8 @@ int ColorDocument::addEntry(int position)
     }
     int added = -1;
     pushStructure(QStringLiteral("Nouvelle entrée"), [&] {
-        added = addNode(m_table.newEntry(newEntryName, newEntryValues), m_table.entryPlace(parent, row));
+        added = m_table.newEntry(newEntryName, newEntryValues);
+        placeNode(added, m_table.entryPlace(parent, row));
     });
     return added;
 }
@@ -155,7 +154,8 @@ int ColorDocument::addSection(int position)
     const int row = position >= 0 ? m_table.node(position).row + 1 : int(m_table.roots().size());
     int added = -1;
     pushStructure(QStringLiteral("Nouvelle section"), [&] {
-        added = addNode(m_table.newSection(unusedSectionName()), m_table.sectionPlace(row));
+        added = m_table.newSection(unusedSectionName());
+        placeNode(added, m_table.sectionPlace(row));
     });
     return added;
 }
@@ -171,7 +171,10 @@ int ColorDocument::duplicateEntry(int position)
     const QByteArray name = m_table.textBytes(position).toByteArray();
     const ColorTable::Place place = m_table.entryPlace(m_table.parentAt(position), m_table.node(position).row + 1);
     int added = -1;
-    pushStructure(QStringLiteral("Dupliquer"), [&] { added = addNode(m_table.newEntry(name, values), place); });
+    pushStructure(QStringLiteral("Dupliquer"), [&] {
+        added = m_table.newEntry(name, values);
+        placeNode(added, place);
+    });
     return added;
 }
 
@@ -261,10 +264,8 @@ bool ColorDocument::setValues(const QList<int> &positions, const QList<ValueEdit
 
 QString ColorDocument::editableName(int position) const
 {
-    QString name = m_table.text(position);
-    if (m_table.entryNumberAt(position) < 0 && name.startsWith(u'[') && name.endsWith(u']') && name.size() >= 2)
-        return name.mid(1, name.size() - 2);
-    return name;
+    const QString name = m_table.text(position);
+    return m_table.entryNumberAt(position) < 0 ? typedSectionName(name) : name;
 }
 
 int ColorDocument::lastSection() const
@@ -302,9 +303,8 @@ void ColorDocument::placeNode(int position, const ColorTable::Place &place)
 
 void ColorDocument::unplaceNode(int position)
 {
-    const ColorTable::Place place = m_table.placeOf(position);
     emit nodeAboutToBeUnplaced(position);
-    m_table.unplaceNode(position);
+    const ColorTable::Place place = m_table.unplaceNode(position);
     emit nodeUnplaced(position);
     note({TreeStep::Kind::Unplace, position, place});
 }

@@ -115,7 +115,6 @@ private:
 
     // The history's new step; false and no step when the edit changed nothing.
     bool pushStructure(const QString &text, const std::function<void()> &edit);
-    int addNode(int position, const ColorTable::Place &place);
     void placeNode(int position, const ColorTable::Place &place);
     void unplaceNode(int position);
     void renameNode(int position, const QByteArray &name);

@@ -298,7 +298,7 @@ void ColorTableModel::setFilter(const QString &text)
 
 int ColorTableModel::shownNodeCount() const
 {
-    return m_filtered ? int(m_filtered->rows.size()) : table().nodeCount();
+    return m_filtered ? int(m_filtered->rows.size()) : table().fileOrderSize();
 }
 
 void ColorTableModel::endRefiltering()
@@ -381,7 +381,7 @@ QVariant ColorTableModel::visionData(int position, int n, int role) const
         return marked ? QStringLiteral("(référence)") : QVariant();
     if (role == Qt::AccessibleTextRole)
         return marked ? table().text(position) + QStringLiteral(" (référence)") : table().text(position);
-    const QColor colour = QColor::fromRgb(toQRgb(entryColor(table(), n)));
+    const QColor colour = swatch(n);
     return m_vision ? seenIn(m_vision->vision(), colour) : colour;
 }
 
@@ -402,6 +402,8 @@ void ColorTableModel::swatchesChanged(const QModelIndex &parent)
     if (rows == 0)
         return;
     emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent), {SeenColorRole});
+    if (parent.isValid())
+        return;  // only roots can be sections
     for (int row = 0; row < rows; ++row) {
         const QModelIndex node = index(row, 0, parent);
         if (table().entryNumberAt(int(node.internalId())) < 0)

@@ -61,7 +61,6 @@ public:
 
     // Shows only the entries the text finds (see EntryFilter), with their sections; an empty text shows all.
     void setFilter(const QString &text);
-    bool isFiltered() const { return m_filtered != nullptr; }
     // The nodes the tree shows: all of them, or those the filter found with their sections.
     int shownNodeCount() const;
 

@@ -1,5 +1,7 @@
 #include "contrastreport.h"
 
+#include "readback.h"
+
 #include "colordocument.h"
 #include "colorvalues.h"
 #include "colorvisionview.h"
@@ -9,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -27,8 +30,7 @@ QString sectionName(const ColorTable &table, int position)
     const int section = table.parentAt(position);
     if (section < 0)
         return {};
-    const QString header = table.text(section);
-    return header.startsWith(u'[') && header.endsWith(u']') ? header.mid(1, header.size() - 2) : header;
+    return typedSectionName(table.text(section));
 }
 
 QString hexOf(quint32 rgb)
@@ -50,7 +52,9 @@ QList<ContrastRow> contrastRows(const ColorTable &table, int referenceEntry)
 {
     const quint32 reference = entryColor(table, referenceEntry);
     QList<ContrastRow> rows;
-    for (int position = 0; position < table.nodeCount(); ++position) {
+    // The entries the tree holds, in file order: deleted ones keep their storage but are no longer placed.
+    for (int i = 0; i < table.fileOrderSize(); ++i) {
+        const int position = table.nodeInFileOrder(i);
         const int n = table.entryNumberAt(position);
         if (n < 0 || n == referenceEntry)
             continue;
@@ -83,6 +87,8 @@ ContrastReport::ContrastReport(const ColorDocument &document, const ColorVisionV
     setAttribute(Qt::WA_DeleteOnClose);
     addList();
     connect(&document, &ColorDocument::entryValuesChanged, this, &ContrastReport::refresh);
+    for (auto changed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced, &ColorDocument::nodeRenamed})
+        connect(&document, changed, this, &ContrastReport::refresh);
     connect(&view, &ColorVisionView::referenceChanged, this, &ContrastReport::refresh);
     connect(&view, &ColorVisionView::visionChanged, this, &ContrastReport::refresh);
     refresh();
@@ -132,6 +138,18 @@ void ContrastReport::refresh()
         if (row.entryNumber == chosen)
             m_list->setCurrentItem(item);
     }
+    fitColumns();
+}
+
+// The list is at least as wide as its columns, so that no level is cut off.
+void ContrastReport::fitColumns()
+{
+    int width = 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < ColumnCount; ++column) {
+        m_list->resizeColumnToContents(column);
+        width += m_list->columnWidth(column);
+    }
+    m_list->setMinimumWidth(qMax(m_list->minimumWidth(), width));
 }
 
 // Rows below AA stand out in bold, their ratio and level in dark red.

@@ -49,6 +49,7 @@ signals:
 private:
     void addList();
     void refresh();
+    void fitColumns();
     QTreeWidgetItem *addRow(const ContrastRow &row);
     void copyText();
 

@@ -125,22 +125,10 @@ void TreeCommands::duplicate()
     editNew(m_document.duplicateEntry(m_tree.currentNode()));
 }
 
-// The selection moves to the node that takes the first removed one's place.
+// The tree selects the row that becomes current in place of the removed ones.
 void TreeCommands::remove()
 {
-    const QList<int> removed = m_tree.selectedNodes();
-    if (removed.isEmpty())
-        return;
-    const ColorTable &table = m_document.table();
-    const int parent = table.parentAt(removed.first());
-    const int row = table.node(removed.first()).row;
-    if (!m_document.remove(removed))
-        return;
-    const ColorTable::Siblings siblings = table.siblingsUnder(parent);
-    if (!siblings.empty())
-        m_tree.selectNodes({siblings[std::min<qsizetype>(row, siblings.size() - 1)]});
-    else if (parent >= 0)
-        m_tree.selectNodes({parent});
+    m_document.remove(m_tree.selectedNodes());
 }
 
 void TreeCommands::moveUp()

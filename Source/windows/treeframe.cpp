@@ -138,13 +138,18 @@ void TreeFrame::selectNodes(const QList<int> &positions)
 
 QList<int> TreeFrame::selectedNodes() const
 {
-    QModelIndexList indexes = m_treeView->selectionModel()->selectedIndexes();
-    std::sort(indexes.begin(), indexes.end(), [this](const QModelIndex &a, const QModelIndex &b) {
-        return m_treeView->visualRect(a).top() < m_treeView->visualRect(b).top();
-    });
     QList<int> positions;
-    for (const QModelIndex &index : indexes)
+    for (const QModelIndex &index : m_treeView->selectionModel()->selectedIndexes())
         positions << m_model->position(index);
+    // Tree order: the root's row, then the row within its section (a root itself first).
+    const ColorTable &table = m_document.table();
+    const auto treePlace = [&table](int position) {
+        const int parent = table.parentAt(position);
+        return parent < 0 ? std::pair(table.node(position).row, -1)
+                          : std::pair(table.node(parent).row, table.node(position).row);
+    };
+    std::sort(positions.begin(), positions.end(),
+              [&treePlace](int a, int b) { return treePlace(a) < treePlace(b); });
     return positions;
 }
 

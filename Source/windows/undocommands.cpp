@@ -66,23 +66,24 @@ bool HeaderCommand::mergeWith(const QUndoCommand *other)
     return true;
 }
 
-StructureCommand::StructureCommand(EditableDocument &document, const QString &text, std::function<void()> edit)
+StructureCommand::StructureCommand(EditableDocument &document, const QString &text)
     : QUndoCommand(text)
     , m_document(document)
-    , m_edit(std::move(edit))
 {
+}
+
+bool StructureCommand::run(const std::function<void()> &edit)
+{
+    m_document.recordTreeSteps(&m_steps);
+    edit();
+    m_document.recordTreeSteps(nullptr);
+    return !m_steps.isEmpty();
 }
 
 void StructureCommand::redo()
 {
     if (!m_done) {
-        m_document.recordTreeSteps(&m_steps);
-        m_edit();
-        m_document.recordTreeSteps(nullptr);
-        // The edit ran against the document as it was; from now on its steps stand for it.
-        m_edit = nullptr;
         m_done = true;
-        setObsolete(m_steps.isEmpty());
         return;
     }
     for (const TreeStep &step : m_steps)

@@ -84,13 +84,17 @@ private:
 };
 
 // A structural edit: adding, duplicating, renaming, moving or deleting nodes,
-// or pasting a colour onto entries. It runs once as edit() makes it, its steps
-// noted; redoing and undoing replay them, forwards or backwards.
+// or pasting a colour onto entries. It runs once, before it joins the history,
+// as the edit makes it, its steps noted; redoing and undoing replay them,
+// forwards or backwards.
 class StructureCommand : public QUndoCommand
 {
 public:
-    StructureCommand(EditableDocument &document, const QString &text, std::function<void()> edit);
+    StructureCommand(EditableDocument &document, const QString &text);
 
+    // Makes the edit, noting its steps; false when it changed nothing. The
+    // history's first redo, on pushing, then has nothing left to do.
+    bool run(const std::function<void()> &edit);
     void undo() override;
     void redo() override;
 
@@ -100,7 +104,6 @@ private:
     QList<int> nodesLeft(bool forwards) const;
 
     EditableDocument &m_document;
-    std::function<void()> m_edit;
     QList<TreeStep> m_steps;
     bool m_done = false;
 };
