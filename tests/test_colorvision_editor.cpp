@@ -338,6 +338,27 @@ private slots:
         QTRY_VERIFY(!open);
     }
 
+    // A deleted entry leaves the report; undoing brings it back.
+    void reportFollowsDeletes()
+    {
+        openContrasts(jaune);
+        makeReference(blanc);
+        action("checkContrasts")->trigger();
+        QPointer<ContrastReport> open = report();
+        const auto names = [&open] {
+            QStringList shown;
+            for (const ContrastRow &row : open->rows())
+                shown << row.name;
+            return shown;
+        };
+        clickEntry(jaune);
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Delete);
+        QCOMPARE(names(), QStringList({"Voile", "Gris 777", "Gris 767", "Noir"}));
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QCOMPARE(names(), QStringList({"Jaune", "Voile", "Gris 777", "Gris 767", "Noir"}));
+    }
+
     void simulationChangesNothingStored_data()
     {
         QTest::addColumn<QByteArray>("item");
