@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Redraws the editor's pictures with ImageMagick. The PNGs are committed; run
-# this only to change them.
+# Redraws the editor's pictures with ImageMagick, and its icons with
+# rsvg-convert (librsvg2-bin). The pictures are committed; run this only to
+# change them.
 set -euo pipefail
 cd "$(dirname "$0")"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
@@ -17,11 +18,26 @@ convert -size 150x80 xc:'#ff00ff' \
   -stroke none -fill '#303030' -font "$font" -pointsize 10 -draw "text 104,40 'Aa'" \
   -depth 8 -define png:color-type=2 sample.png
 
-# Window icon: three overlapping translucent discs on a light tile.
-convert -size 64x64 xc:none \
-  -fill '#f4f4f4' -stroke '#606060' -strokewidth 2 -draw 'roundrectangle 2,2 61,61 10,10' \
-  -stroke none \
-  -fill 'rgba(255,0,0,0.75)' -draw 'circle 24,24 24,8' \
-  -fill 'rgba(0,200,0,0.75)' -draw 'circle 40,24 40,8' \
-  -fill 'rgba(0,0,255,0.75)' -draw 'circle 32,40 32,24' \
-  -depth 8 kelvracolor.png
+# The program's icon: three overlapping translucent discs on a light tile, in
+# a 64-unit square. icon_svg STROKE writes it with the tile's outline STROKE
+# units wide: the scalable icon keeps 2, and the sizes under 32 pixels get an
+# outline of one pixel, which would otherwise fade into the tile.
+icon_svg() {
+  cat <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
+  <rect x="2" y="2" width="60" height="60" rx="10" fill="#f4f4f4" stroke="#606060" stroke-width="$1"/>
+  <circle cx="24" cy="24" r="16" fill="#ff0000" fill-opacity="0.75"/>
+  <circle cx="40" cy="24" r="16" fill="#00c800" fill-opacity="0.75"/>
+  <circle cx="32" cy="40" r="16" fill="#0000ff" fill-opacity="0.75"/>
+</svg>
+SVG
+}
+
+# The icon theme's sizes, and the scalable one, for the desktop; the 64-pixel
+# one is also the main window's icon.
+mkdir -p icons
+icon_svg 2 > icons/kelvracolor.svg
+for size in 16 22 24 32 48 64 128 256; do
+  stroke=$(awk -v size="$size" 'BEGIN { print (size < 32 ? 64 / size : 2) }')
+  icon_svg "$stroke" | rsvg-convert --width "$size" --height "$size" --output "icons/kelvracolor-$size.png"
+done
