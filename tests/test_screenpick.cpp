@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+P")));
         QCOMPARE(item->isEnabled(), onX11());
         const QString expected = onX11()
-            ? QStringLiteral("Prend le rouge, le vert et le bleu de l'entrée courante d'un point de l'écran")
+            ? QStringLiteral("Donne à l'entrée courante le rouge, le vert et le bleu d'un point choisi sur l'écran")
             : QStringLiteral("Indisponible : sous Wayland, seul le portail de bureau (xdg-desktop-portal, version 2 "
                              "ou plus) peut lire la couleur de l'écran, et il ne répond pas.");
         QCOMPARE(item->toolTip(), expected);

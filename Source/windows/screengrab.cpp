@@ -98,8 +98,11 @@ void ScreenGrabView::paintMagnifier(QPainter &painter, QPoint pointer) const
                                       2 * magnifiedReach + 1, 2 * magnifiedReach + 1);
     painter.fillRect(box, Qt::white);
     painter.drawImage(QRect(box.topLeft() + QPoint(1, 1), QSize(side, side)), around);
+    // Black and white edges show on any colour.
     painter.setPen(Qt::black);
     painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setPen(Qt::white);
+    painter.drawRect(box.adjusted(-1, -1, 0, 0));
     const QPoint own = box.topLeft() + QPoint(1 + magnifiedReach * magnification, 1 + magnifiedReach * magnification);
     painter.drawRect(QRect(own, QSize(magnification - 1, magnification - 1)));
     painter.setPen(Qt::white);

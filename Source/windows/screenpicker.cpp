@@ -1,5 +1,6 @@
 #include "screenpicker.h"
 
+#include "accessibleviews.h"
 #include "portalcolorpick.h"
 #include "screengrab.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString itemTip = QStringLiteral("Prend le rouge, le vert et le bleu de l'entrée courante d'un point de l'écran");
+const QString itemTip = QStringLiteral("Donne à l'entrée courante le rouge, le vert et le bleu d'un point choisi sur l'écran");
 const QString askingReason = QStringLiteral("Recherche du portail de bureau en cours…");
 const QString waylandReason = QStringLiteral(
     "Indisponible : sous Wayland, seul le portail de bureau (xdg-desktop-portal, version 2 ou plus) "
@@ -143,6 +144,7 @@ QAction *addScreenPickItem(QMenu &menu, ScreenPicker &picker, QWidget &window)
     QObject::connect(&picker, &ScreenPicker::cancelled, item, ended);
     QObject::connect(&picker, &ScreenPicker::failed, item, ended);
     menu.setToolTipsVisible(true);
+    AccessibleViews::tellToolTip(item);
     showState();
     return item;
 }
