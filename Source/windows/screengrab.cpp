@@ -149,33 +149,42 @@ void ScreenGrabView::keyPressEvent(QKeyEvent *event)
     }
 }
 
+ScreenGrab::ScreenGrab(QObject *parent) : QObject(parent) {}
+
 // Every screen is grabbed before any view covers one. The view under the
-// pointer takes the keyboard, once it is on the screen.
-ScreenGrab::ScreenGrab(QObject *parent) : QObject(parent)
+// pointer takes the keyboard.
+void ScreenGrab::start()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    std::vector<QImage> shots;
-    for (QScreen *screen : screens)
-        shots.push_back(screen->grabWindow(0).toImage());
-    QScreen *underPointer = QGuiApplication::screenAt(QCursor::pos());
-    for (size_t i = 0; i < shots.size(); ++i) {
-        auto view = std::make_unique<ScreenGrabView>(screens[qsizetype(i)], std::move(shots[i]));
-        connect(view.get(), &ScreenGrabView::chosen, this, [this](const QColor &colour) {
-            finish();
-            emit picked(colour);
-        });
-        connect(view.get(), &ScreenGrabView::cancelled, this, [this] {
-            finish();
-            emit cancelled();
-        });
-        view->show();
-        if (screens[qsizetype(i)] == underPointer || !underPointer) {
-            underPointer = screens[qsizetype(i)];
-            view->activateWindow();
-            QTimer::singleShot(0, view.get(), [view = view.get()] { view->grabKeyboard(); });
-        }
-        m_views.push_back(std::move(view));
+    QList<QImage> shots;
+    for (QScreen *screen : screens) {
+        shots.append(screen->grabWindow(0).toImage());
+        if (shots.last().isNull())
+            return emit failed(QStringLiteral("l'écran « %1 » n'a pas pu être lu").arg(screen->name()));
     }
+    QScreen *underPointer = QGuiApplication::screenAt(QCursor::pos());
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        showView(screens[i], shots[i], screens[i] == underPointer || (!underPointer && i == 0));
+}
+
+void ScreenGrab::showView(QScreen *screen, QImage shot, bool takesKeyboard)
+{
+    auto view = std::make_unique<ScreenGrabView>(screen, std::move(shot));
+    connect(view.get(), &ScreenGrabView::chosen, this, [this](const QColor &colour) {
+        finish();
+        emit picked(colour);
+    });
+    connect(view.get(), &ScreenGrabView::cancelled, this, [this] {
+        finish();
+        emit cancelled();
+    });
+    view->show();
+    if (takesKeyboard) {
+        view->activateWindow();
+        // Once it is on the screen: X refuses to give the keyboard to a window not yet shown.
+        QTimer::singleShot(0, view.get(), [view = view.get()] { view->grabKeyboard(); });
+    }
+    m_views.push_back(std::move(view));
 }
 
 ScreenGrab::~ScreenGrab() = default;

@@ -4,7 +4,8 @@
 // grabbed once and shown frozen over itself, full screen, under a cross
 // cursor, with a magnified view around the pointer. A click or Entrée takes
 // the colour under the pointer; the arrow keys move it by a pixel (ten with
-// Maj); Échap or the right button cancel. It answers once, then its windows go.
+// Maj); Échap or the right button cancel. It answers once, then its windows
+// go; a screen that cannot be read fails it before any window shows.
 
 #include <QColor>
 #include <QImage>
@@ -50,15 +51,18 @@ class ScreenGrab : public QObject
     Q_OBJECT
 
 public:
-    // Grabs the screens and shows them at once.
+    // Grabs the screens and shows them; call start() once its signals are connected.
     explicit ScreenGrab(QObject *parent = nullptr);
+    void start();
     ~ScreenGrab() override;
 
 signals:
     void picked(const QColor &colour);
     void cancelled();
+    void failed(const QString &reason);
 
 private:
+    void showView(QScreen *screen, QImage shot, bool takesKeyboard);
     void finish();
 
     std::vector<std::unique_ptr<ScreenGrabView>> m_views;

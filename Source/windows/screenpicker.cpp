@@ -92,17 +92,14 @@ void DesktopScreenPicker::startPick(QWidget *window)
 
 void DesktopScreenPicker::pickThroughPortal(QWidget *window)
 {
-    auto *request = new PortalColorPick(portalWindowName(window), this);
-    connect(request, &PortalColorPick::failed, this, [this, request](const QString &reason) {
-        request->deleteLater();
-        emit failed(reason);
-    });
-    forward(request);
+    forward(new PortalColorPick(portalWindowName(window), this));
 }
 
 void DesktopScreenPicker::pickByGrab()
 {
-    forward(new ScreenGrab(this));
+    auto *grab = new ScreenGrab(this);
+    forward(grab);
+    grab->start();
 }
 
 template<typename Request>
@@ -115,6 +112,10 @@ void DesktopScreenPicker::forward(Request *request)
     connect(request, &Request::cancelled, this, [this, request] {
         request->deleteLater();
         emit cancelled();
+    });
+    connect(request, &Request::failed, this, [this, request](const QString &reason) {
+        request->deleteLater();
+        emit failed(reason);
     });
 }
 
