@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,10 @@ QColor ScreenGrabView::colourAt(QPoint point) const
 
 void ScreenGrabView::paintEvent(QPaintEvent *)
 {
+    if (std::exchange(m_takesKeyboard, false)) {
+        activateWindow();
+        grabKeyboard();
+    }
     QPainter painter(this);
     painter.drawImage(rect(), m_shot);
     paintHint(painter);
@@ -178,12 +183,9 @@ void ScreenGrab::showView(QScreen *screen, QImage shot, bool takesKeyboard)
         finish();
         emit cancelled();
     });
+    if (takesKeyboard)
+        view->takeKeyboardWhenShown();
     view->show();
-    if (takesKeyboard) {
-        view->activateWindow();
-        // Once it is on the screen: X refuses to give the keyboard to a window not yet shown.
-        QTimer::singleShot(0, view.get(), [view = view.get()] { view->grabKeyboard(); });
-    }
     m_views.push_back(std::move(view));
 }
 

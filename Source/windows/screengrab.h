@@ -27,6 +27,8 @@ public:
 
     // The grabbed colour at a point of this window.
     QColor colourAt(QPoint point) const;
+    // The keyboard comes here once the window is on the screen: X gives it to no window before.
+    void takeKeyboardWhenShown() { m_takesKeyboard = true; }
 
 signals:
     void chosen(const QColor &colour);
@@ -44,6 +46,7 @@ private:
     void paintHint(QPainter &painter) const;
 
     QImage m_shot;
+    bool m_takesKeyboard = false;
 };
 
 class ScreenGrab : public QObject
