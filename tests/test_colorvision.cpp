@@ -6,6 +6,7 @@ using namespace ColorVision;
 
 Q_DECLARE_METATYPE(ColorVision::Vision)
 Q_DECLARE_METATYPE(ColorVision::ContrastLevel)
+Q_DECLARE_METATYPE(ColorVision::Lab)
 
 namespace {
 
@@ -250,6 +251,118 @@ private slots:
             const quint32 grey = level * 0x010101u;
             QCOMPARE(hex(simulate(grey, vision)), hex(grey));
         }
+    }
+    // The 34 pairs of Sharma, Wu and Dalal, "The CIEDE2000 color-difference
+    // formula: implementation notes, supplementary test data, and mathematical
+    // observations" (Color Research and Application 30(1), 2005), table 1,
+    // published to four decimals. They reach the formula's turns: the hue
+    // difference and mean across 0/360 degrees (pairs 9 to 16), greys (7, 8),
+    // the blue region's rotation term (1 to 6) and very dark colours (33, 34).
+    void deltaE2000Pairs_data()
+    {
+        QTest::addColumn<Lab>("first");
+        QTest::addColumn<Lab>("second");
+        QTest::addColumn<double>("difference");
+        QTest::newRow("pair 1") << Lab{50.0000, 2.6772, -79.7751} << Lab{50.0000, 0.0000, -82.7485} << 2.0425;
+        QTest::newRow("pair 2") << Lab{50.0000, 3.1571, -77.2803} << Lab{50.0000, 0.0000, -82.7485} << 2.8615;
+        QTest::newRow("pair 3") << Lab{50.0000, 2.8361, -74.0200} << Lab{50.0000, 0.0000, -82.7485} << 3.4412;
+        QTest::newRow("pair 4") << Lab{50.0000, -1.3802, -84.2814} << Lab{50.0000, 0.0000, -82.7485} << 1.0000;
+        QTest::newRow("pair 5") << Lab{50.0000, -1.1848, -84.8006} << Lab{50.0000, 0.0000, -82.7485} << 1.0000;
+        QTest::newRow("pair 6") << Lab{50.0000, -0.9009, -85.5211} << Lab{50.0000, 0.0000, -82.7485} << 1.0000;
+        QTest::newRow("pair 7") << Lab{50.0000, 0.0000, 0.0000} << Lab{50.0000, -1.0000, 2.0000} << 2.3669;
+        QTest::newRow("pair 8") << Lab{50.0000, -1.0000, 2.0000} << Lab{50.0000, 0.0000, 0.0000} << 2.3669;
+        QTest::newRow("pair 9") << Lab{50.0000, 2.4900, -0.0010} << Lab{50.0000, -2.4900, 0.0009} << 7.1792;
+        QTest::newRow("pair 10") << Lab{50.0000, 2.4900, -0.0010} << Lab{50.0000, -2.4900, 0.0010} << 7.1792;
+        QTest::newRow("pair 11") << Lab{50.0000, 2.4900, -0.0010} << Lab{50.0000, -2.4900, 0.0011} << 7.2195;
+        QTest::newRow("pair 12") << Lab{50.0000, 2.4900, -0.0010} << Lab{50.0000, -2.4900, 0.0012} << 7.2195;
+        QTest::newRow("pair 13") << Lab{50.0000, -0.0010, 2.4900} << Lab{50.0000, 0.0009, -2.4900} << 4.8045;
+        QTest::newRow("pair 14") << Lab{50.0000, -0.0010, 2.4900} << Lab{50.0000, 0.0010, -2.4900} << 4.8045;
+        QTest::newRow("pair 15") << Lab{50.0000, -0.0010, 2.4900} << Lab{50.0000, 0.0011, -2.4900} << 4.7461;
+        QTest::newRow("pair 16") << Lab{50.0000, 2.5000, 0.0000} << Lab{50.0000, 0.0000, -2.5000} << 4.3065;
+        QTest::newRow("pair 17") << Lab{50.0000, 2.5000, 0.0000} << Lab{73.0000, 25.0000, -18.0000} << 27.1492;
+        QTest::newRow("pair 18") << Lab{50.0000, 2.5000, 0.0000} << Lab{61.0000, -5.0000, 29.0000} << 22.8977;
+        QTest::newRow("pair 19") << Lab{50.0000, 2.5000, 0.0000} << Lab{56.0000, -27.0000, -3.0000} << 31.9030;
+        QTest::newRow("pair 20") << Lab{50.0000, 2.5000, 0.0000} << Lab{58.0000, 24.0000, 15.0000} << 19.4535;
+        QTest::newRow("pair 21") << Lab{50.0000, 2.5000, 0.0000} << Lab{50.0000, 3.1736, 0.5854} << 1.0000;
+        QTest::newRow("pair 22") << Lab{50.0000, 2.5000, 0.0000} << Lab{50.0000, 3.2972, 0.0000} << 1.0000;
+        QTest::newRow("pair 23") << Lab{50.0000, 2.5000, 0.0000} << Lab{50.0000, 1.8634, 0.5757} << 1.0000;
+        QTest::newRow("pair 24") << Lab{50.0000, 2.5000, 0.0000} << Lab{50.0000, 3.2592, 0.3350} << 1.0000;
+        QTest::newRow("pair 25") << Lab{60.2574, -34.0099, 36.2677} << Lab{60.4626, -34.1751, 39.4387} << 1.2644;
+        QTest::newRow("pair 26") << Lab{63.0109, -31.0961, -5.8663} << Lab{62.8187, -29.7946, -4.0864} << 1.2630;
+        QTest::newRow("pair 27") << Lab{61.2901, 3.7196, -5.3901} << Lab{61.4292, 2.2480, -4.9620} << 1.8731;
+        QTest::newRow("pair 28") << Lab{35.0831, -44.1164, 3.7933} << Lab{35.0232, -40.0716, 1.5901} << 1.8645;
+        QTest::newRow("pair 29") << Lab{22.7233, 20.0904, -46.6940} << Lab{23.0331, 14.9730, -42.5619} << 2.0373;
+        QTest::newRow("pair 30") << Lab{36.4612, 47.8580, 18.3852} << Lab{36.2715, 50.5065, 21.2231} << 1.4146;
+        QTest::newRow("pair 31") << Lab{90.8027, -2.0831, 1.4410} << Lab{91.1528, -1.6435, 0.0447} << 1.4441;
+        QTest::newRow("pair 32") << Lab{90.9257, -0.5406, -0.9208} << Lab{88.6381, -0.8985, -0.7239} << 1.5381;
+        QTest::newRow("pair 33") << Lab{6.7747, -0.2908, -2.4247} << Lab{5.8714, -0.0985, -2.2286} << 0.6377;
+        QTest::newRow("pair 34") << Lab{2.0776, 0.0795, -1.1350} << Lab{0.9033, -0.0636, -0.5514} << 0.9082;
+    }
+
+    void deltaE2000Pairs()
+    {
+        QFETCH(Lab, first);
+        QFETCH(Lab, second);
+        QFETCH(double, difference);
+        const double forward = deltaE2000(first, second);
+        QVERIFY2(qAbs(forward - difference) < 0.00005, qPrintable(QString::number(forward, 'f', 6)));
+        QVERIFY(qAbs(deltaE2000(second, first) - forward) < 1e-12);
+        QCOMPARE(deltaE2000(first, first), 0.0);
+    }
+
+    // sRGB colours, their CIELAB and their differences computed outside this
+    // program (python3-colormath 3.0, D65, 2-degree observer). Its white point
+    // differs a little from the sum of its matrix's rows, which this program
+    // divides by: the figures agree to a hundredth. Greys have a = b = 0
+    // exactly here.
+    void srgbToLab_data()
+    {
+        QTest::addColumn<quint32>("rgb");
+        QTest::addColumn<Lab>("lab");
+        QTest::newRow("black") << 0x000000u << Lab{0, 0, 0};
+        QTest::newRow("white") << 0xFFFFFFu << Lab{100, 0, 0};
+        QTest::newRow("red") << 0xFF0000u << Lab{53.2390, 80.0905, 67.2014};
+        QTest::newRow("green") << 0x00FF00u << Lab{87.7350, -86.1829, 83.1795};
+        QTest::newRow("blue") << 0x0000FFu << Lab{32.2994, 79.1914, -107.8655};
+        QTest::newRow("mid grey") << 0x808080u << Lab{53.5850, 0, 0};
+        QTest::newRow("orange") << 0xFF8000u << Lab{67.0536, 42.8224, 74.0163};
+        QTest::newRow("steel blue") << 0x3A6EA5u << Lab{45.3135, 0.4709, -34.7294};
+        QTest::newRow("top byte is no colour") << 0xFF3A6EA5u << Lab{45.3135, 0.4709, -34.7294};
+    }
+
+    void srgbToLab()
+    {
+        QFETCH(quint32, rgb);
+        QFETCH(Lab, lab);
+        const Lab got = toLab(rgb);
+        const QString shown = QStringLiteral("%1 %2 %3").arg(got.L).arg(got.a).arg(got.b);
+        QVERIFY2(qAbs(got.L - lab.L) < 0.01 && qAbs(got.a - lab.a) < 0.01 && qAbs(got.b - lab.b) < 0.01,
+                 qPrintable(shown));
+        if (lab.a == 0 && lab.b == 0)
+            QVERIFY2(qAbs(got.a) < 1e-9 && qAbs(got.b) < 1e-9, qPrintable(shown));
+    }
+
+    void srgbDifferences_data()
+    {
+        QTest::addColumn<quint32>("first");
+        QTest::addColumn<quint32>("second");
+        QTest::addColumn<double>("difference");
+        QTest::newRow("orange, a step of green") << 0xFF8000u << 0xFF8800u << 2.5735;
+        QTest::newRow("white, one step darker") << 0xFFFFFFu << 0xFEFEFEu << 0.1978;
+        QTest::newRow("steel blue, one step each") << 0x3A6EA5u << 0x3B6FA6u << 0.3755;
+        QTest::newRow("red and blue") << 0xFF0000u << 0x0000FFu << 52.8801;
+        QTest::newRow("black and white") << 0x000000u << 0xFFFFFFu << 100.0;
+        QTest::newRow("mid greys") << 0x808080u << 0x7F7F7Fu << 0.3806;
+        QTest::newRow("green, one step") << 0x00FF00u << 0x00FE00u << 0.2056;
+    }
+
+    void srgbDifferences()
+    {
+        QFETCH(quint32, first);
+        QFETCH(quint32, second);
+        QFETCH(double, difference);
+        const double got = deltaE2000(toLab(first), toLab(second));
+        QVERIFY2(qAbs(got - difference) < 0.01, qPrintable(QString::number(got, 'f', 4)));
     }
 };
 

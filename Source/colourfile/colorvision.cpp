@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace ColorVision {
 
@@ -76,7 +77,101 @@ quint32 asGrey(quint32 rgb)
     return packed({grey, grey, grey});
 }
 
+// CIELAB's f, which bends the ratio to the white as lightness is seen.
+double labF(double t)
+{
+    constexpr double delta = 6.0 / 29.0;
+    return t > delta * delta * delta ? std::cbrt(t) : t / (3 * delta * delta) + 4.0 / 29.0;
+}
+
+constexpr double pi = 3.14159265358979323846;
+
+double radians(double degrees)
+{
+    return degrees * pi / 180;
+}
+
+// The hue angle in degrees from 0 to 360; 0 for a grey, as the formula asks.
+double hueDegrees(double b, double aPrime)
+{
+    if (b == 0 && aPrime == 0)
+        return 0;
+    const double h = std::atan2(b, aPrime) * 180 / pi;
+    return h < 0 ? h + 360 : h;
+}
+
+// A colour as CIEDE2000 sees it: lightness, chroma and hue after a is
+// stretched for colours near the grey axis.
+struct Lch
+{
+    double L, C, h;
+};
+
+Lch primed(const Lab &lab, double g)
+{
+    const double aPrime = (1 + g) * lab.a;
+    return {lab.L, std::hypot(aPrime, lab.b), hueDegrees(lab.b, aPrime)};
+}
+
+// The weight that grows towards 2 as chroma grows: Cbar^7 / (Cbar^7 + 25^7), square-rooted.
+double chromaWeight(double chroma)
+{
+    const double c7 = std::pow(chroma, 7);
+    return std::sqrt(c7 / (c7 + std::pow(25.0, 7)));
+}
+
+// The hue difference, the shorter way round, and the mean hue the same way.
+std::pair<double, double> hueDifferenceAndMean(const Lch &one, const Lch &two)
+{
+    if (one.C * two.C == 0)
+        return {0, one.h + two.h};
+    const double dh = two.h - one.h;
+    const double difference = std::abs(dh) <= 180 ? dh : dh > 180 ? dh - 360 : dh + 360;
+    const double sum = one.h + two.h;
+    const double mean = std::abs(dh) <= 180 ? sum / 2 : sum < 360 ? (sum + 360) / 2 : (sum - 360) / 2;
+    return {difference, mean};
+}
+
 }  // namespace
+
+Lab toLab(quint32 rgb)
+{
+    // sRGB's primaries and D65 white as XYZ, to seven decimals. Each row is
+    // divided by its sum, the white point, so that greys have a = b = 0.
+    constexpr double m[3][3] = {{0.4124564, 0.3575761, 0.1804375},
+                                {0.2126729, 0.7151522, 0.0721750},
+                                {0.0193339, 0.1191920, 0.9503041}};
+    const Channels c = channelsOf(rgb);
+    const double lin[3] = {linear(c[0]), linear(c[1]), linear(c[2])};
+    double f[3];
+    for (int row = 0; row < 3; ++row)
+        f[row] = labF((m[row][0] * lin[0] + m[row][1] * lin[1] + m[row][2] * lin[2])
+                      / (m[row][0] + m[row][1] + m[row][2]));
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+double deltaE2000(const Lab &first, const Lab &second)
+{
+    const double meanChroma = (std::hypot(first.a, first.b) + std::hypot(second.a, second.b)) / 2;
+    const double g = 0.5 * (1 - chromaWeight(meanChroma));
+    const Lch one = primed(first, g), two = primed(second, g);
+    const auto [dh, meanHue] = hueDifferenceAndMean(one, two);
+    const double dL = two.L - one.L;
+    const double dC = two.C - one.C;
+    const double dH = 2 * std::sqrt(one.C * two.C) * std::sin(radians(dh / 2));
+
+    const double meanL = (one.L + two.L) / 2, meanC = (one.C + two.C) / 2;
+    const double t = 1 - 0.17 * std::cos(radians(meanHue - 30)) + 0.24 * std::cos(radians(2 * meanHue))
+        + 0.32 * std::cos(radians(3 * meanHue + 6)) - 0.20 * std::cos(radians(4 * meanHue - 63));
+    const double rotation = 30 * std::exp(-std::pow((meanHue - 275) / 25, 2));
+    const double l50 = (meanL - 50) * (meanL - 50);
+    const double sL = 1 + 0.015 * l50 / std::sqrt(20 + l50);
+    const double sC = 1 + 0.045 * meanC;
+    const double sH = 1 + 0.015 * meanC * t;
+    const double rT = -std::sin(radians(2 * rotation)) * 2 * chromaWeight(meanC);
+    const double l = dL / sL, c = dC / sC, h = dH / sH;
+    return std::sqrt(l * l + c * c + h * h + rT * c * h);
+}
 
 double relativeLuminance(quint32 rgb)
 {

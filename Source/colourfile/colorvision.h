@@ -4,8 +4,9 @@
 
 // Whether colours read together, and how they look to people with a
 // colour-vision deficiency: the contrast ratio and levels of the web content
-// accessibility guidelines, compositing a translucent colour over another, and
-// the simulation of Machado, Oliveira and Fernandes (2009). Colours are
+// accessibility guidelines, compositing a translucent colour over another, the
+// simulation of Machado, Oliveira and Fernandes (2009), and how far apart two
+// colours look (CIEDE2000). Colours are
 // 0xRRGGBB; a byte above the 24 low bits is not a colour component and is
 // ignored. Every function is total: no input fails.
 namespace ColorVision {
@@ -39,5 +40,23 @@ enum class Vision { Normal, Protanopia, Deuteranopia, Tritanopia, Achromatopsia 
 // Normal gives rgb back. Greys stay grey in every vision. The top byte (an
 // image pixel's alpha) comes back unchanged.
 quint32 simulate(quint32 rgb, Vision vision);
+
+// CIELAB: L from 0 (black) to 100 (white), a from green to red, b from blue to yellow.
+struct Lab
+{
+    double L = 0;
+    double a = 0;
+    double b = 0;
+};
+
+// The colour in CIELAB for the D65 white of sRGB: channels linearised, through
+// XYZ (the matrix of sRGB's primaries, each row relative to the white point, so
+// that greys have a = b = 0).
+Lab toLab(quint32 rgb);
+
+// The CIEDE2000 colour difference (Sharma, Wu and Dalal, 2005, with kL = kC =
+// kH = 1): about 1 where two colours side by side start to look different.
+// Symmetric; 0 for equal colours.
+double deltaE2000(const Lab &first, const Lab &second);
 
 }  // namespace ColorVision
