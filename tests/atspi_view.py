@@ -156,6 +156,10 @@ ROWS = [
     ("Édition", "menu item", "states", {"enabled"}),
     ("Affichage", "menu item", "states", {"enabled"}),
     ("Palette", "menu item", "states", {"enabled"}),
+    # On X11 the screen can be picked without a portal; the item says what it does.
+    ("Prendre une couleur à l'écran", "menu item", "states", {"enabled"}),
+    ("Prendre une couleur à l'écran", "menu item", "description",
+     "Donne à l'entrée courante le rouge, le vert et le bleu d'un point choisi sur l'écran"),
 ]
 
 

@@ -65,11 +65,13 @@ private slots:
         QCOMPARE(panel2(), QStringLiteral("Prêt"));
         QCOMPARE(child<QLabel>("BarPanel1")->text(), QStringLiteral("Kelvra Color V1.0"));
         QCOMPARE(tree()->model()->rowCount(), 0);
-        // The file, palette and help menus keep their access keys only; the
-        // Édition menu's items have the desktop's keys.
+        // The file, palette and help menus keep their access keys only, but for
+        // the screen pick (Ctrl+Maj+P); the Édition menu's items have the desktop's keys.
         for (const char *menu : {"file", "palette", "aide"})
             for (const QAction *item : child<QMenu>(menu)->actions())
-                QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+                if (item->objectName() != QLatin1String("screenPick"))
+                    QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+        QCOMPARE(action("screenPick")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
         for (const QAction *item : child<QMenu>("edit")->actions())
             QVERIFY2(item->isSeparator() || !item->shortcut().isEmpty(), qPrintable(item->text()));
 

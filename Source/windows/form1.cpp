@@ -5,6 +5,7 @@
 #include "contrastlabel.h"
 #include "contrastreport.h"
 #include "readback.h"
+#include "screenpicker.h"
 #include "colorvalues.h"
 #include "colorwriter.h"
 #include "diskfile.h"
@@ -127,6 +128,15 @@ void Form1::buildMenus()
     palette->setObjectName(QStringLiteral("palette"));
     QAction *win = addItem(palette, "win", QStringLiteral("&Windows"));
     connect(win, &QAction::triggered, this, &Form1::winCommand);
+    auto *screenPicker = new DesktopScreenPicker(this);
+    addScreenPickItem(*palette, *screenPicker, *this);
+    connect(screenPicker, &ScreenPicker::picked, this, [this](const QColor &colour) {
+        if (m_document->hasCurrentEntry())
+            m_colorFrame->applyColor(ColorValues::packColor(colour.red(), colour.green(), colour.blue()));
+    });
+    connect(screenPicker, &ScreenPicker::failed, this, [this](const QString &reason) {
+        statusBar()->showMessage(QStringLiteral("La couleur n'a pas pu être prise : ") + reason, noteMilliseconds);
+    });
 
     QMenu *aide = menuBar()->addMenu(QStringLiteral("&?"));
     aide->setObjectName(QStringLiteral("aide"));
