@@ -48,7 +48,7 @@ def lost_states(output):
             blocks.append([line])
         elif line.startswith("    ") and blocks:
             blocks[-1].append(line)
-    return [block for block in blocks]
+    return blocks
 
 
 def shows(block, held, kept, lost):
