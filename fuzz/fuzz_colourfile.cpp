@@ -49,7 +49,7 @@ void checkInvariant(const ColorTable &table, const char *stage)
     int entries = 0;
     for (int position = 0; position < table.nodeCount(); ++position) {
         const ColorTable::Node &node = table.node(position);
-        if (!node.isEntry())
+        if (node.entryNumber < 0)
             continue;
         const int n = node.entryNumber;
         if (n >= listLength)

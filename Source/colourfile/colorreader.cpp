@@ -38,6 +38,8 @@ QString shownLine(QByteArrayView line)
     return line.size() > shownLength ? text + u'\u2026' : text;
 }
 
+}  // namespace
+
 // One pass over the fields. On an entry's line, the three fields after the
 // entry field are its green, blue and alpha values whatever they hold. Every
 // other field is one kind only: a comment, a section header, an entry (split
@@ -45,10 +47,16 @@ QString shownLine(QByteArrayView line)
 // still lacks values; values an entry never got are held as empty texts, so
 // entry n's values stay item n of all four lists. It also notes the lines
 // whose text reading ignores.
-class Reader
+class ColorReader
 {
 public:
-    Reader(ColorTable &table, LostText *lost) : m_table(table), m_lost(lost ? lost : &m_lostUntold) {}
+    // Empties table's nodes, lists and header, with room for about as many
+    // entries as a file of this size holds.
+    ColorReader(ColorTable &table, qsizetype fileSize, LostText *lost)
+        : m_builder(table, entriesGuessed(fileSize))
+        , m_lost(lost ? lost : &m_lostUntold)
+    {
+    }
 
     // The next piece of the file, which ends at a line end or the file's end.
     void fields(QByteArrayView bytes)
@@ -124,21 +132,21 @@ private:
             m_lost->firstLinesLosingText.append({m_line, shownLine(reader.line())});
     }
 
+    // One entry per 24 bytes: a little more than files this program writes hold.
+    static int entriesGuessed(qsizetype fileSize) { return int(qMin<qsizetype>(fileSize / 24, 1 << 24)); }
+
     void comment(QByteArrayView f, bool quoted)
     {
-        m_table.header += commentText(f, quoted);
-        m_table.header += lineEnd;
+        m_builder.appendHeader(commentText(f, quoted) + lineEnd);
     }
 
     void section(QByteArrayView f)
     {
         completeLatestEntry();
-        if (m_table.addSection(f) == ColorTable::AddResult::DuplicateKey) {
+        const ColorTable::Builder::SectionRead read = m_builder.addSection(f);
+        if (read.repeated)
             m_duplicates.append(CodePage::decode(f));
-            m_section = m_table.findSection(f);
-        } else {
-            m_section = m_table.nodeCount() - 1;
-        }
+        m_section = read.position;
     }
 
     void entry(QByteArrayView name, QByteArrayView red)
@@ -147,15 +155,15 @@ private:
         value(ValueList::Rouge, red);
         m_pending = int(valuesAfterRed.size());
         m_onEntryLine = true;
-        m_table.addEntryAt(m_section, m_nextEntry++, name);
+        m_builder.addEntry(m_section, name);
     }
 
     void value(ValueList list, QByteArrayView f)
     {
         if (const int number = ColorValues::plainComponent(f); number >= 0)
-            m_table.appendNumber(list, quint8(number));
+            m_builder.appendNumber(list, quint8(number));
         else
-            m_table.appendValue(list, CodePage::decode(f));
+            m_builder.appendValue(list, CodePage::decode(f));
     }
 
     ValueList nextValueList() { return valuesAfterRed[valuesAfterRed.size() - size_t(m_pending--)]; }
@@ -163,13 +171,12 @@ private:
     void completeLatestEntry()
     {
         while (m_pending > 0)
-            m_table.appendValue(nextValueList(), QString());
+            m_builder.appendValue(nextValueList(), QString());
     }
 
-    ColorTable &m_table;
+    ColorTable::Builder m_builder;
     int m_section = -1;  // position of the section that new entries go under; -1 before any
     QStringList m_duplicates;
-    int m_nextEntry = 0;
     int m_pending = 0;           // values the latest entry still lacks
     bool m_onEntryLine = false;  // the latest entry field stands on the line being read
 
@@ -181,15 +188,7 @@ private:
     LostText *m_lost;
 };
 
-// Empties the table's nodes, lists and header, with room for about as many
-// entries as a file of this size holds.
-void prepare(ColorTable &table, qsizetype fileSize)
-{
-    table.clear();
-    table.header.clear();
-    // One entry per 24 bytes: a little more than files this program writes hold.
-    table.reserve(int(qMin<qsizetype>(fileSize / 24, 1 << 24)));
-}
+namespace {
 
 // Where the complete lines in bytes end: after the last LF, or after the last
 // CR that is not the final byte (it may be the first half of a CR LF). Only
@@ -207,7 +206,7 @@ qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
 // memory whole beside the table; each piece ends with a complete line, as no
 // field runs past a line end. A line longer than a piece grows the buffer in
 // place: neither searched again nor moved until its end has been read.
-bool readPieces(DiskFile::InputFile &file, Reader &reader, const PieceSeen &seen)
+bool readPieces(DiskFile::InputFile &file, ColorReader &reader, const PieceSeen &seen)
 {
     constexpr qsizetype pieceSize = 1 << 20;
     QByteArray buffer;
@@ -255,8 +254,7 @@ QStringList readColorText(QByteArrayView bytes, ColorTable &table)
 
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost)
 {
-    prepare(table, bytes.size());
-    Reader reader(table, &lost);
+    ColorReader reader(table, bytes.size(), &lost);
     reader.fields(bytes);
     reader.finish();
     return reader.duplicates();
@@ -269,8 +267,7 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
     result.error = whyNotReadable(file);
     if (!result.error.isEmpty())
         return result;
-    prepare(result.table, file.stamp().size);
-    Reader reader(result.table, lost);
+    ColorReader reader(result.table, file.stamp().size, lost);
     if (!readPieces(file, reader, seen)) {
         result.error = file.error();
         result.table = ColorTable();
