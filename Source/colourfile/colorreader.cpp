@@ -52,9 +52,10 @@ class ColorReader
 public:
     // Empties table's nodes, lists and header, with room for about as many
     // entries as a file of this size holds.
-    ColorReader(ColorTable &table, qsizetype fileSize, LostText *lost)
+    ColorReader(ColorTable &table, qsizetype fileSize, LostText *lost, ReadPlaces *places = nullptr)
         : m_builder(table, entriesGuessed(fileSize))
         , m_lost(lost ? lost : &m_lostUntold)
+        , m_places(places)
     {
     }
 
@@ -86,8 +87,13 @@ private:
         bool commentLine = reader.commentLine();
         if (reader.startsLine())
             startLine();
+        if (m_places) {
+            if (reader.startsLine())
+                m_lineEndColumn = reader.line().size() + 1;
+            m_fieldPlace = {m_line, f.data() - reader.lineStart() + 1};
+        }
         if (reader.skippedText())
-            losesText(reader);
+            losesText(reader, f.size() + 1);  // after the closing quote
         // NUL is no text: a field holding one reads as an empty field, and its line is reported.
         if (m_pieceHoldsNul && f.contains('\0')) {
             losesText(reader);
@@ -102,7 +108,7 @@ private:
     bool field(QByteArrayView f, bool commentLine, bool quoted)
     {
         if (m_onEntryLine && m_pending > 0)
-            value(nextValueList(), f);
+            valueField(f);
         else if (isComment(f, commentLine))
             comment(f, quoted);
         else if (f.startsWith('['))
@@ -110,7 +116,7 @@ private:
         else if (const qsizetype eq = FieldRules::firstOf<'='>(f); eq < f.size())
             entry(f.first(eq), f.sliced(eq + 1));
         else if (m_pending > 0)
-            value(nextValueList(), f);
+            valueField(f);
         else
             return f.isEmpty();
         return true;
@@ -123,11 +129,14 @@ private:
         m_onEntryLine = false;
     }
 
-    void losesText(const FieldReader &reader)
+    // From offset bytes after the field's start on.
+    void losesText(const FieldReader &reader, qint64 offset = 0)
     {
         if (m_lineLosesText)
             return;
         m_lineLosesText = true;
+        if (m_places)
+            m_places->lostText.push_back({m_line, m_fieldPlace.column + offset});
         if (++m_lost->linesLosingText <= LostText::shownLines)
             m_lost->firstLinesLosingText.append({m_line, shownLine(reader.line())});
     }
@@ -137,6 +146,8 @@ private:
 
     void comment(QByteArrayView f, bool quoted)
     {
+        if (m_places)
+            m_places->comments.push_back(m_fieldPlace);
         m_builder.appendHeader(commentText(f, quoted) + lineEnd);
     }
 
@@ -147,6 +158,8 @@ private:
         if (read.repeated)
             m_duplicates.append(CodePage::decode(f));
         m_section = read.position;
+        if (m_places)
+            (read.repeated ? m_places->repeatedHeaders : m_places->sectionHeaders).push_back(m_fieldPlace);
     }
 
     void entry(QByteArrayView name, QByteArrayView red)
@@ -156,6 +169,19 @@ private:
         m_pending = int(valuesAfterRed.size());
         m_onEntryLine = true;
         m_builder.addEntry(m_section, name);
+        if (m_places) {
+            m_places->entries.push_back(m_fieldPlace);
+            const TextPlace lineEnd{m_line, m_lineEndColumn};
+            m_places->values.push_back({{{m_line, m_fieldPlace.column + name.size() + 1}, lineEnd, lineEnd, lineEnd}});
+        }
+    }
+
+    void valueField(QByteArrayView f)
+    {
+        const ValueList list = nextValueList();
+        if (m_places)
+            m_places->values.back()[size_t(list)] = m_fieldPlace;
+        value(list, f);
     }
 
     void value(ValueList list, QByteArrayView f)
@@ -186,6 +212,9 @@ private:
     bool m_lineLosesText = false;
     LostText m_lostUntold;  // where lines losing text are noted when nobody asks for them
     LostText *m_lost;
+    ReadPlaces *m_places;
+    TextPlace m_fieldPlace;  // of the field being read, when places are asked for
+    qint64 m_lineEndColumn = 0;  // of the line being read, where a value it lacks would go
 };
 
 namespace {
@@ -231,7 +260,8 @@ bool readPieces(DiskFile::InputFile &file, ColorReader &reader, const PieceSeen 
     }
 }
 
-// Why a file cannot be read at all, in French; empty when it can.
+}  // namespace
+
 QString whyNotReadable(const DiskFile::InputFile &file)
 {
     if (!file.isOpen())
@@ -244,20 +274,33 @@ QString whyNotReadable(const DiskFile::InputFile &file)
     return QString();
 }
 
-}  // namespace
-
 QStringList readColorText(QByteArrayView bytes, ColorTable &table)
 {
     LostText untold;
     return readColorText(bytes, table, untold);
 }
 
-QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost)
+namespace {
+
+QStringList readText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces *places)
 {
-    ColorReader reader(table, bytes.size(), &lost);
+    ColorReader reader(table, bytes.size(), &lost, places);
     reader.fields(bytes);
     reader.finish();
     return reader.duplicates();
+}
+
+}  // namespace
+
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost)
+{
+    return readText(bytes, table, lost, nullptr);
+}
+
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces &places)
+{
+    places = ReadPlaces();
+    return readText(bytes, table, lost, &places);
 }
 
 TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen &seen)

@@ -376,16 +376,17 @@ Step writeJournalPart(const QByteArray &part, const QString &canonical, QByteArr
     return either(step, file.close());
 }
 
-// The user's state folder is made when first needed, private, and its name
-// synced so that a journal in it survives a power cut.
-Step makeFolder(const QString &folder)
+// The user's state folder is made when first needed, private, with the
+// folders above it that are missing; each name is synced in its parent, so
+// that a journal in it survives a power cut.
+Step makeFolder(const QString &folder, mode_t mode = 0700)
 {
     if (QFileInfo(folder).isDir())
         return {};
     const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent))
-        return Step{EACCES};
-    if (::mkdir(nativeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+    if (const Step step = makeFolder(parent, 0777); step.failed())
+        return step;
+    if (::mkdir(nativeName(folder).constData(), mode) != 0 && errno != EEXIST)
         return lastError();
     return syncFolder(nativeName(parent));
 }
