@@ -314,6 +314,30 @@ private slots:
         QVERIFY(action("win")->isEnabled());
     }
 
+    // A delete that takes entries the filter hides says how many, with the
+    // undo at hand; one that takes only what is shown says nothing.
+    void deleteTellsWhatTheFilterHides_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("filtered") << "Fond"
+                                  << QStringLiteral("Supprimé : 2 entrées, dont 1 cachée par le filtre. "
+                                                    "Annuler (Ctrl+Z) les remet.");
+        QTest::newRow("all shown") << "" << "";
+    }
+
+    void deleteTellsWhatTheFilterHides()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, told);
+        QTest::keySequence(form.get(), QKeySequence::Find);
+        QTest::keyClicks(child<QLineEdit>("Filtre"), filter);
+        tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre]: Fond, Texte
+        pressInTree(Qt::Key_Delete);
+        QCOMPARE(form->table().roots().size(), 1);
+        QCOMPARE(form->statusBar()->currentMessage(), told);
+    }
+
     // "Nouveau" stores the default header at the chosen place, ".ini" added, and opens it.
     void newFileIsStoredAndOpened()
     {
