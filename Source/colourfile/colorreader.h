@@ -12,8 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The lines whose text reading ignores: a field of no kind, a value beyond the
 // fourth, text after a closing quote, a field holding a NUL byte (which is no
@@ -29,6 +31,26 @@ struct LostText
 
     qint64 linesLosingText = 0;
     QList<Line> firstLinesLosingText;  // up to shownLines
+};
+
+// Where what was read stands in the file, for a report that points at it:
+// lines and columns from 1, a column counting bytes (one a character in the
+// code page).
+struct TextPlace
+{
+    qint64 line = 0;
+    qint64 column = 0;
+};
+
+struct ReadPlaces
+{
+    std::vector<TextPlace> entries;                  // entry n's field, its name first
+    std::vector<std::array<TextPlace, 4>> values;    // entry n's red, green, blue and alpha; the end of
+                                                     // its line for one it lacks
+    std::vector<TextPlace> sectionHeaders;           // each section's first header, in the order read
+    std::vector<TextPlace> repeatedHeaders;          // each repeated header, as the duplicates read
+    std::vector<TextPlace> comments;                 // each line of the header
+    std::vector<TextPlace> lostText;                 // every line losing text, where it starts losing
 };
 
 struct TableReading
@@ -50,11 +72,17 @@ using PieceSeen = std::function<void(QByteArrayView)>;
 // text are told when lost is given; each piece read is shown to seen.
 TableReading readColorTable(const QString &path, LostText *lost = nullptr, const PieceSeen &seen = {});
 
+// Why a file open for reading cannot be read at all, in French: it could not
+// be opened, or it is too large for a table. Empty when it can.
+QString whyNotReadable(const DiskFile::InputFile &file);
+
 // Fills table's nodes, value lists and header from the bytes of a colour file;
 // returns the repeated section headers. Existing nodes and values are cleared
 // first. The second form also tells the lines losing text.
 QStringList readColorText(QByteArrayView bytes, ColorTable &table);
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost);
+// The same, also telling where each thing read stands.
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces &places);
 
 // The header text a line read alone gives when it is one comment field and
 // nothing else; none for any other line.

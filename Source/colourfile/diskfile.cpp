@@ -976,7 +976,12 @@ QString dropJournal(const QString &path)
     struct stat known;
     if (const QString why = lockJournal(canonical, locked, journal, old, known); !why.isEmpty() || journal.isEmpty())
         return why;
-    const Step step = removeJournal(journal, known);
+    // A save cut short by a kill may have left the file's new bytes in the
+    // system's cache only: they reach the disk before the journal goes, or a
+    // power cut could leave a file that neither the user kept nor the journal holds.
+    Step step = check(::fsync(locked.file.fd()));
+    if (!step.failed())
+        step = removeJournal(journal, known);
     return step.failed() ? reason(step.error) : QString();
 }
 

@@ -41,6 +41,8 @@ public:
     bool skippedText() const { return m_skippedText; }
     // The whole line of that field, without its line end.
     QByteArrayView line() const;
+    // Where that line starts in the bytes given.
+    const char *lineStart() const { return m_bytes.data() + m_lineStart; }
 
 private:
     // Where a field's text begins and ends, and where the comma or line end

@@ -1,0 +1,282 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The command line run as a real process, with no display at all: what it
+// prints, its exit status, and what it leaves on disk.
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QStringList out;  // lines of standard output
+    QStringList err;  // lines of standard error
+};
+
+Run run(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(KELVRA_PROGRAM), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    const auto lines = [](const QByteArray &bytes) {
+        return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+    };
+    return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(illisible)");
+}
+
+// A file in the program's own layout, which a save gives back byte for byte.
+const QByteArray clean = "# Kelvra\r\n\r\n\r\n[Couleurs]\r\nTexte=255, 128, 0, 255\r\nFond=1, 2, 3, 0\r\n";
+
+}  // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void helpAndVersionNeedNoDisplay()
+    {
+        QTemporaryDir dir;
+        const Run help = run({QStringLiteral("--help")}, dir.path());
+        QCOMPARE(help.status, 0);
+        QVERIFY(help.out.join(u'\n').contains(QStringLiteral("Utilisation")));
+        for (const char *option : {"--check", "--normalise", "--strict", "--dry-run"})
+            QVERIFY2(help.out.join(u'\n').contains(QLatin1String(option)), option);
+        const Run version = run({QStringLiteral("--version")}, dir.path());
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QStringList{QStringLiteral("Kelvra Color 1.0")});
+    }
+
+    // Each kind of problem at its line and column, with the exit status.
+    void checkTellsEachProblem_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("said");
+        const QStringList none;
+        const QStringList strict{QStringLiteral("--strict")};
+        QTest::newRow("clean") << clean << none << 0 << QStringList{};
+        QTest::newRow("clean, strict") << clean << strict << 0 << QStringList{};
+        const QByteArray lf = "# Kelvra\n\n[Couleurs]\nTexte=255,128,0,255\n";
+        const QString layout = "f.ini:1:9: avertissement: un enregistrement remettrait le fichier en page à partir "
+                               "d'ici (fins de ligne, blancs, lignes vides, commentaires regroupés en tête)";
+        QTest::newRow("layout only") << lf << none << 0 << QStringList{layout};
+        QTest::newRow("layout only, strict") << lf << strict << 1 << QStringList{layout};
+        QTest::newRow("value out of range")
+            << QByteArray("\r\n\r\n[A]\r\nFond=250, 300, 0, 255\r\nB=1, 2, 3, 4\r\nC=1, 2, 3, 4\r\n") << none << 1
+            << QStringList{"f.ini:4:11: erreur: le vert « 300 » de l'entrée « Fond » n'est pas un nombre de 0 à 255"};
+        QTest::newRow("red not a number")
+            << QByteArray("\r\n\r\n[A]\r\nFond=x, 1, 0, 255\r\nB=1, 2, 3, 4\r\nC=1, 2, 3, 4\r\n") << none << 1
+            << QStringList{"f.ini:4:6: erreur: le rouge « x » de l'entrée « Fond » n'est pas un nombre de 0 à 255"};
+        QTest::newRow("missing values")
+            << QByteArray("\r\n\r\n[A]\r\nFond=1, 2, 3\r\nB=1, 2, 3, 4\r\n") << none << 1
+            << QStringList{"f.ini:4:13: erreur: il manque l'alpha de l'entrée « Fond »",
+                           "f.ini:4:13: avertissement: un enregistrement remettrait le fichier en page à partir "
+                           "d'ici (fins de ligne, blancs, lignes vides, commentaires regroupés en tête)"};
+        const QString lost = QStringLiteral("erreur: texte ignoré à la lecture : un enregistrement le perdrait");
+        QTest::newRow("fifth value and stray line")
+            << QByteArray("\r\n\r\n[A]\r\nFond=1, 2, 3, 4, 5\r\nperdu\r\nB=1, \"2\"x, 3, 4\r\n") << none << 1
+            << QStringList{"f.ini:4:18: " + lost, "f.ini:5:1: " + lost, "f.ini:6:9: " + lost};
+        QTest::newRow("repeated section")
+            << QByteArray("\r\n\r\n[A]\r\nX=1, 2, 3, 4\r\n\r\n[B]\r\n[A]\r\nY=1, 2, 3, 4\r\n") << none << 1
+            << QStringList{"f.ini:7:1: erreur: section « [A] » répétée (déjà ligne 3) : ses entrées rejoignent la "
+                           "première, où un enregistrement les écrit",
+                           "f.ini:7:1: avertissement: un enregistrement remettrait le fichier en page à partir "
+                           "d'ici (fins de ligne, blancs, lignes vides, commentaires regroupés en tête)"};
+        QTest::newRow("two entries of one name")
+            << QByteArray("\r\n\r\n[A]\r\nX=1, 2, 3, 4\r\nX=5, 6, 7, 8\r\n\r\n[B]\r\nX=1, 2, 3, 4\r\n") << none << 1
+            << QStringList{"f.ini:5:1: erreur: deux entrées « X » dans la section « [A] » (l'autre ligne 4)"};
+        QTest::newRow("not a colour file")
+            << QByteArray("\r\n\r\n[General]\r\nName=Breeze\r\nWidget=fusion, 1, 2, 3\r\n") << none << 1
+            << QStringList{"f.ini: erreur: le fichier ne ressemble pas à un fichier de couleurs : 0 de ses 2 "
+                           "entrées seulement ont quatre valeurs de 0 à 255",
+                           "f.ini:4:6: erreur: le rouge « Breeze » de l'entrée « Name » n'est pas un nombre de 0 à 255",
+                           "f.ini:4:12: erreur: il manque le vert de l'entrée « Name »",
+                           "f.ini:4:12: erreur: il manque le bleu de l'entrée « Name »",
+                           "f.ini:4:12: erreur: il manque l'alpha de l'entrée « Name »",
+                           "f.ini:4:12: avertissement: un enregistrement remettrait le fichier en page à partir "
+                           "d'ici (fins de ligne, blancs, lignes vides, commentaires regroupés en tête)",
+                           "f.ini:5:8: erreur: le rouge « fusion » de l'entrée « Widget » n'est pas un nombre de 0 à 255"};
+        QTest::newRow("UTF-8")
+            << QByteArray("# Thème\r\n\r\n\r\n[A]\r\nÉté=1, 2, 3, 4\r\n") << none << 1
+            << QStringList{"f.ini:1:5: erreur: le fichier semble écrit en UTF-8, pas en Windows-1252 : ses "
+                           "caractères accentués se lisent mal (l'éditeur propose de le lire en UTF-8)"};
+    }
+
+    void checkTellsEachProblem()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QStringList, said);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), content));
+        const Run check = run(QStringList{QStringLiteral("--check")} + options + QStringList{"f.ini"}, dir.path());
+        QCOMPARE(check.err, said);
+        QCOMPARE(check.status, status);
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), content);
+    }
+
+    // A file that cannot be read gives 2 over any problem found in another,
+    // and every file is still checked.
+    void checkOfUnreadableFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "absent.ini" << "Aucun fichier ou dossier de ce nom";
+        QTest::newRow("folder") << "dossier" << "Ce n'est pas un fichier ordinaire, mais un dossier.";
+        QTest::newRow("FIFO") << "tube" << "Ce n'est pas un fichier ordinaire, mais un tube nommé (FIFO).";
+    }
+
+    void checkOfUnreadableFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dossier")));
+        QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("tube"))).constData(), 0600), 0);
+        QVERIFY(write(dir.filePath(QStringLiteral("bad.ini")), "\r\n\r\n[A]\r\nX=1, 2, 3, 400\r\nY=1, 2, 3, 4\r\nZ=1, 2, 3, 4\r\n"));
+        const Run said = run({QStringLiteral("--check"), name, QStringLiteral("bad.ini")}, dir.path());
+        QCOMPARE(said.status, 2);
+        QCOMPARE(said.err.size(), 2);
+        QCOMPARE(said.err[0], name + ": erreur: " + reason);
+        QVERIFY(said.err[1].startsWith(QStringLiteral("bad.ini:4:12: erreur: ")));
+    }
+
+    void wrongOptionsGiveTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("unknown") << QStringList{"--bogus", "f.ini"} << "option inconnue « bogus ».";
+        QTest::newRow("no file") << QStringList{"--check"} << "il manque les fichiers.";
+        QTest::newRow("two modes") << QStringList{"--check", "--normalise", "f.ini"}
+                                   << "une seule des options --check et --normalise à la fois.";
+        QTest::newRow("strict alone") << QStringList{"--strict", "f.ini"}
+                                      << "il manque une option : --check ou --normalise.";
+        QTest::newRow("dry run with check") << QStringList{"--check", "--dry-run", "f.ini"}
+                                            << "--dry-run ne va qu'avec --normalise.";
+        QTest::newRow("strict with normalise") << QStringList{"--normalise", "--strict", "f.ini"}
+                                               << "--strict ne va qu'avec --check.";
+    }
+
+    void wrongOptionsGiveTwo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), clean));
+        const Run said = run(arguments, dir.path());
+        QCOMPARE(said.status, 2);
+        QCOMPARE(said.err, (QStringList{"kelvracolor : " + why, "Voir « kelvracolor --help »."}));
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), clean);
+    }
+
+    // A file in another layout is saved as the editor saves it; one already in
+    // it is not touched; --dry-run writes nothing and says which would change.
+    void normaliseLaysOutAnew_data()
+    {
+        QTest::addColumn<bool>("dryRun");
+        QTest::newRow("saves") << false;
+        QTest::newRow("dry run") << true;
+    }
+
+    void normaliseLaysOutAnew()
+    {
+        QFETCH(bool, dryRun);
+        QTemporaryDir dir;
+        const QByteArray lf = "# Kelvra\n[Couleurs]\nTexte=255,128,0,255\nFond=1,2,3,0\n";
+        QVERIFY(write(dir.filePath(QStringLiteral("new.ini")), lf));
+        QVERIFY(write(dir.filePath(QStringLiteral("same.ini")), clean));
+        const QStringList options = dryRun ? QStringList{"--normalise", "--dry-run"} : QStringList{"--normalise"};
+        const QFileInfo before(dir.filePath(QStringLiteral("same.ini")));
+        const Run said = run(options + QStringList{"same.ini", "new.ini"}, dir.path());
+        QCOMPARE(said.status, dryRun ? 1 : 0);
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("same.ini"))), clean);
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("same.ini"))).lastModified(), before.lastModified());
+        if (dryRun) {
+            QCOMPARE(contentOf(dir.filePath(QStringLiteral("new.ini"))), lf);
+            QCOMPARE(said.err.size(), 1);
+            QVERIFY(said.err[0].startsWith(QStringLiteral("new.ini:1:9: avertissement: ")));
+            return;
+        }
+        QCOMPARE(said.out, QStringList{QStringLiteral("new.ini : remis en page")});
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("new.ini"))),
+                 "# Kelvra\r\n\r\n\r\n[Couleurs]\r\nTexte=255, 128, 0, 255\r\nFond=1, 2, 3, 0\r\n");
+        const Run again = run({QStringLiteral("--normalise"), QStringLiteral("--dry-run"), "new.ini"}, dir.path());
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.err, QStringList());
+    }
+
+    // A file with several names keeps its inode: the safe store rewrites it in
+    // place after copying it to its journal, and both names see the new text.
+    void normaliseKeepsHardLinks()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.ini"));
+        const QString other = dir.filePath(QStringLiteral("g.ini"));
+        QVERIFY(write(path, "[A]\nX=1,2,3,4\n"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        const Run said = run({QStringLiteral("--normalise"), QStringLiteral("f.ini")}, dir.path());
+        QCOMPARE(said.status, 0);
+        const QByteArray laidOut = "\r\n\r\n[A]\r\nX=1, 2, 3, 4\r\n";
+        QCOMPARE(contentOf(path), laidOut);
+        QCOMPARE(contentOf(other), laidOut);
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral(".f.ini.kelvra-journal"))));
+    }
+
+    // What a save would lose or move is not saved: the file stays, its
+    // problems are told, and the status is 2.
+    void normaliseLeavesWhatASaveWouldLose_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("lost text") << QByteArray("[A]\nX=1,2,3,4,5\n");
+        QTest::newRow("repeated section") << QByteArray("[A]\nX=1,2,3,4\n[B]\n[A]\nY=1,2,3,4\n");
+        QTest::newRow("not a colour file") << QByteArray("[General]\nName=Breeze\n");
+    }
+
+    void normaliseLeavesWhatASaveWouldLose()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), content));
+        const Run said = run({QStringLiteral("--normalise"), QStringLiteral("f.ini")}, dir.path());
+        QCOMPARE(said.status, 2);
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), content);
+        QVERIFY(!said.err.isEmpty());
+        QCOMPARE(said.err.last(), QStringLiteral("f.ini: erreur: laissé tel quel : un enregistrement y perdrait ou "
+                                                 "déplacerait quelque chose"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_commandline.moc"
