@@ -175,9 +175,9 @@ private slots:
         QTest::newRow("unknown") << QStringList{"--bogus", "f.ini"} << "option inconnue « bogus ».";
         QTest::newRow("no file") << QStringList{"--check"} << "il manque les fichiers.";
         QTest::newRow("two modes") << QStringList{"--check", "--normalise", "f.ini"}
-                                   << "une seule des options --check et --normalise à la fois.";
+                                   << "une seule des options --check, --normalise et --diff à la fois.";
         QTest::newRow("strict alone") << QStringList{"--strict", "f.ini"}
-                                      << "il manque une option : --check ou --normalise.";
+                                      << "il manque une option : --check, --normalise ou --diff.";
         QTest::newRow("dry run with check") << QStringList{"--check", "--dry-run", "f.ini"}
                                             << "--dry-run ne va qu'avec --normalise.";
         QTest::newRow("strict with normalise") << QStringList{"--normalise", "--strict", "f.ini"}
@@ -194,6 +194,70 @@ private slots:
         QCOMPARE(said.status, 2);
         QCOMPARE(said.err, (QStringList{"kelvracolor : " + why, "Voir « kelvracolor --help »."}));
         QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), clean);
+    }
+
+    // Entries matched by section and name; what is left is explained as a
+    // rename or a move only where a single pairing fits.
+    void diffTellsEachChange_data()
+    {
+        QTest::addColumn<QByteArray>("older");
+        QTest::addColumn<QByteArray>("newer");
+        QTest::addColumn<QStringList>("said");
+        const QByteArray base = "# En-tête\r\n\r\n\r\n[A]\r\nFond=250, 244, 232, 255\r\nTexte=48, 36, 30, 0\r\n"
+                                "\r\n[B]\r\nLien=0, 0, 255, 128\r\n";
+        const auto with = [&](const char *from, const char *to) { return QByteArray(base).replace(from, to); };
+        QTest::newRow("same document, other layout")
+            << base << QByteArray("# En-tête\n[A]\nFond=250,244,232,255\nTexte=48,36,30,0\n[B]\nLien=0,0,255,128\n")
+            << QStringList{};
+        QTest::newRow("changed, largest first")
+            << base << with("Fond=250, 244, 232, 255", "Fond=250, 244, 222, 255").replace("Texte=48, 36, 30, 0", "Texte=48, 36, 31, 200")
+            << QStringList{"modifiée : [A] Fond : #FAF4E8 → #FAF4DE, alpha 255 ; ΔE00 3,97",
+                           "modifiée : [A] Texte : #30241E → #30241F, sans alpha → alpha 200 ; ΔE00 0,64, non visible"};
+        QTest::newRow("alpha only") << base << with("Lien=0, 0, 255, 128", "Lien=0, 0, 255, 0")
+                                    << QStringList{"modifiée : [B] Lien : #0000FF, alpha 128 → sans alpha"};
+        QTest::newRow("renamed") << base << with("Texte=", "\xC9" "crit=")  // in the code page, as the files are
+                                 << QStringList{"renommée : [A] Texte → Écrit"};
+        QTest::newRow("moved") << base
+                               << with("Texte=48, 36, 30, 0\r\n", "").replace("Lien=", "Texte=48, 36, 30, 0\r\nLien=")
+                               << QStringList{"déplacée : Texte : [A] → [B]"};
+        QTest::newRow("added and removed")
+            << base << with("Lien=0, 0, 255, 128", "Visit\xE9=128, 0, 128, 255")
+            << QStringList{"supprimée : [B] Lien : #0000FF, alpha 128", "ajoutée : [B] Visité : #800080, alpha 255"};
+        QTest::newRow("two renames of like values are no rename")
+            << with("Texte=48, 36, 30, 0", "Texte=250, 244, 232, 255")
+            << with("Texte=48, 36, 30, 0", "Texte=250, 244, 232, 255").replace("Fond=", "Fonds=").replace("Texte=", "Textes=")
+            << QStringList{"supprimée : [A] Fond : #FAF4E8, alpha 255", "supprimée : [A] Texte : #FAF4E8, alpha 255",
+                           "ajoutée : [A] Fonds : #FAF4E8, alpha 255", "ajoutée : [A] Textes : #FAF4E8, alpha 255"};
+        QTest::newRow("sections, order and header")
+            << base
+            << QByteArray("# Autre\r\n\r\n\r\n[B]\r\nLien=0, 0, 255, 128\r\n\r\n[A]\r\nTexte=48, 36, 30, 0\r\n"
+                          "Fond=250, 244, 232, 255\r\n\r\n[C]\r\n")
+            << QStringList{"section ajoutée : [C]", "ordre des sections changé", "ordre des entrées changé dans [A]",
+                           "en-tête de commentaires changé"};
+    }
+
+    void diffTellsEachChange()
+    {
+        QFETCH(QByteArray, older);
+        QFETCH(QByteArray, newer);
+        QFETCH(QStringList, said);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("old.ini")), older));
+        QVERIFY(write(dir.filePath(QStringLiteral("new.ini")), newer));
+        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("new.ini")}, dir.path());
+        QCOMPARE(diff.out, said);
+        QCOMPARE(diff.err, QStringList());
+        QCOMPARE(diff.status, said.isEmpty() ? 0 : 1);
+    }
+
+    void diffOfUnreadableFileGivesTwo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("old.ini")), clean));
+        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("absent.ini")}, dir.path());
+        QCOMPARE(diff.status, 2);
+        QCOMPARE(diff.err, QStringList{QStringLiteral("absent.ini: erreur: Aucun fichier ou dossier de ce nom")});
+        QCOMPARE(run({QStringLiteral("--diff"), QStringLiteral("old.ini")}, dir.path()).status, 2);
     }
 
     // A file in another layout is saved as the editor saves it; one already in

@@ -1,7 +1,9 @@
 #include "commandline.h"
 
+#include "colordiff.h"
 #include "colorwriter.h"
 #include "filecheck.h"
+#include "readback.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,6 +70,9 @@ struct Options
     QCommandLineOption dryRun{QStringLiteral("dry-run"),
                               QStringLiteral("Avec --normalise : n'écrit rien et nomme les fichiers qui "
                                              "changeraient (code de retour 1).")};
+    QCommandLineOption diff{QStringLiteral("diff"),
+                            QStringLiteral("Compare deux fichiers, ANCIEN puis NOUVEAU, entrée par entrée : "
+                                           "supprimées, ajoutées, renommées, déplacées, modifiées (avec ΔE00).")};
 };
 
 void addOptions(QCommandLineParser &parser, const Options &options)
@@ -79,7 +84,7 @@ void addOptions(QCommandLineParser &parser, const Options &options)
                        "2 fichier illisible ou options fausses."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({options.check, options.strict, options.normalise, options.dryRun});
+    parser.addOptions({options.check, options.strict, options.normalise, options.dryRun, options.diff});
     parser.addPositionalArgument(QStringLiteral("FICHIER"), QStringLiteral("Les fichiers de couleurs."),
                                  QStringLiteral("[FICHIER...]"));
 }
@@ -167,21 +172,44 @@ int normaliseFiles(const QStringList &paths, bool dryRun)
     return status;
 }
 
+// Both files as the editor reads them, then what changed from one to the other.
+int diffFiles(const QString &olderPath, const QString &newerPath)
+{
+    const ReadResult older = readColorFile(olderPath);
+    const ReadResult newer = readColorFile(newerPath);
+    for (const ReadResult *read : {&older, &newer})
+        if (!read->ok)
+            tellTrouble(read == &older ? olderPath : newerPath, read->error);
+    if (!older.ok || !newer.ok)
+        return Trouble;
+    const QStringList changes = compareDocuments(older.table, newer.table);
+    for (const QString &line : changes)
+        out() << line << '\n';
+    out().flush();
+    return changes.isEmpty() ? Clean : Found;
+}
+
 // The one mode asked for, or why the options are wrong.
 int runMode(const QCommandLineParser &parser, const Options &options)
 {
     const QStringList files = parser.positionalArguments();
     const bool check = parser.isSet(options.check);
     const bool normalise = parser.isSet(options.normalise);
-    if (check == normalise)
-        return wrongOptions(check ? QStringLiteral("une seule des options --check et --normalise à la fois.")
-                                  : QStringLiteral("il manque une option : --check ou --normalise."));
+    const bool diff = parser.isSet(options.diff);
+    const int modes = int(check) + int(normalise) + int(diff);
+    if (modes != 1)
+        return wrongOptions(modes > 1 ? QStringLiteral("une seule des options --check, --normalise et --diff à la fois.")
+                                      : QStringLiteral("il manque une option : --check, --normalise ou --diff."));
     if (files.isEmpty())
         return wrongOptions(QStringLiteral("il manque les fichiers."));
     if (parser.isSet(options.strict) && !check)
         return wrongOptions(QStringLiteral("--strict ne va qu'avec --check."));
     if (parser.isSet(options.dryRun) && !normalise)
         return wrongOptions(QStringLiteral("--dry-run ne va qu'avec --normalise."));
+    if (diff && files.size() != 2)
+        return wrongOptions(QStringLiteral("--diff compare deux fichiers, l'ancien puis le nouveau."));
+    if (diff)
+        return diffFiles(files[0], files[1]);
     return check ? checkFiles(files, parser.isSet(options.strict))
                  : normaliseFiles(files, parser.isSet(options.dryRun));
 }
