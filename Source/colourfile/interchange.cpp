@@ -85,13 +85,17 @@ const QString headerKind = QStringLiteral("en-tête");
 const QString sectionKind = QStringLiteral("section");
 const QString entryKind = QStringLiteral("entrée");
 
-// A field of a comment: "%", blanks, controls and, in CSS, "*" written %XX.
+// A field of a comment: "%", blanks, controls and, in CSS, "*" written as
+// the %XX of their UTF-8 bytes; an empty field is a lone "%", which no text
+// is written as.
 QString encodedField(const QString &text, Format format)
 {
+    if (text.isEmpty())
+        return QStringLiteral("%");
     QString field;
     for (QChar c : text) {
-        if (c == u'%' || c.unicode() <= 0x20 || c.unicode() == 0x7F || (format == Format::Css && c == u'*'))
-            field += u'%' + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        if (c == u'%' || c.isSpace() || !c.isPrint() || (format == Format::Css && c == u'*'))
+            field += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
         else
             field += c;
     }
@@ -100,14 +104,7 @@ QString encodedField(const QString &text, Format format)
 
 QString decodedField(const QString &field)
 {
-    QString text;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        bool ok = false;
-        const int code = field[i] == u'%' ? field.mid(i + 1, 2).toInt(&ok, 16) : 0;
-        text += ok ? QChar(code) : field[i];
-        i += ok ? 2 : 0;
-    }
-    return text;
+    return field == u"%" ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(field.toUtf8()));
 }
 
 QString commentOf(const QString &kind, const QStringList &fields, Format format)
@@ -158,9 +155,9 @@ public:
             m_refused << QStringLiteral("« %1 » est entièrement transparente (alpha 0) : un fichier de couleurs ne "
                                         "peut pas la tenir, un alpha de 0 y voulant dire « sans alpha »")
                              .arg(name);
-        SchemeEntry entry = m_pending ? *m_pending : SchemeEntry{name, {}};
         const QString place = m_pending ? m_section : section;
-        keepOrTake(entry, colour);
+        SchemeEntry entry = m_pending ? *m_pending : SchemeEntry{name, {}};
+        keepOrTake(entry, colour, !m_pending);
         m_pending.reset();
         checkStorable(place, entry.name);
         m_scheme.section(place).entries << entry;
@@ -178,16 +175,14 @@ public:
 
 private:
     // The comment's values where the colour is still theirs, else the colour's.
-    void keepOrTake(SchemeEntry &entry, const Colour &colour) const
+    void keepOrTake(SchemeEntry &entry, const Colour &colour, bool uncommented) const
     {
         const int rgb[3] = {colour.red, colour.green, colour.blue};
         for (int i = 0; i < 3; ++i)
-            if (entry.values[size_t(i)].isEmpty() || ColorValues::component(entry.values[size_t(i)]) != rgb[i])
+            if (uncommented || ColorValues::component(entry.values[size_t(i)]) != rgb[i])
                 entry.values[size_t(i)] = QString::number(rgb[i]);
         const int alpha = qMax(colour.alpha, 0);
-        const bool keptAlpha = !entry.values[3].isEmpty()
-            && (!m_holdsAlpha || ColorValues::component(entry.values[3]) == alpha);
-        if (!keptAlpha)
+        if (uncommented || (m_holdsAlpha && ColorValues::component(entry.values[3]) != alpha))
             entry.values[3] = QString::number(alpha);
     }
 
