@@ -17,6 +17,7 @@
 #include "readback.h"
 #include "colortable.h"
 #include "colorwriter.h"
+#include "tablekeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ void checkInvariant(const ColorTable &table, const char *stage)
     int entries = 0;
     for (int position = 0; position < table.nodeCount(); ++position) {
         const ColorTable::Node &node = table.node(position);
-        if (!node.isEntry())
+        if (node.entryNumber < 0)
             continue;
         const int n = node.entryNumber;
         if (n >= listLength)
@@ -149,11 +150,11 @@ void compareTables(const ColorTable &saved, const ColorTable &read)
             violation(stage,
                       QStringLiteral("node %1 \"%2\" came back as \"%3\"").arg(i).arg(saved.text(i), read.text(i)));
     for (ValueList list : valueLists)
-        if (read.values(list) != saved.values(list))
+        if (TableKeys::values(read, list) != TableKeys::values(saved, list))
             violation(stage,
                       QStringLiteral("list %1 \"%2\" came back as \"%3\"")
                           .arg(int(list))
-                          .arg(saved.values(list).join(u'|'), read.values(list).join(u'|')));
+                          .arg(TableKeys::values(saved, list).join(u'|'), TableKeys::values(read, list).join(u'|')));
 }
 
 // A refused value, stored all the same, does not come back as it was.

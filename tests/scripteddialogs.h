@@ -30,7 +30,8 @@ public:
     QList<bool> goOnAnswers;
     // Runs once, while the next yes-or-no question is open: what another program does meanwhile.
     std::function<void()> whileAsking;
-    QList<bool> firstWayAnswers;
+    // Which way askWay takes; nothing, as when the queue is empty, cancels.
+    QList<std::optional<qsizetype>> wayAnswers;
 
     QStringList filters;
     QStringList presetNames;
@@ -77,13 +78,12 @@ public:
         return !goOnAnswers.isEmpty() && goOnAnswers.takeFirst();
     }
 
-    bool askFirstWay(QWidget *, const QString &title, const QString &text, const QString &first,
-                     const QString &second) override
+    std::optional<qsizetype> askWay(QWidget *, const QString &title, const QString &text,
+                                    const QStringList &ways) override
     {
-        questions << Shown{MessageKind::Information, title, text + QStringLiteral("\r\n[") + first
-                               + QStringLiteral("] [") + second + u']',
-                           waitCursorUp()};
-        return !firstWayAnswers.isEmpty() && firstWayAnswers.takeFirst();
+        questions << Shown{MessageKind::Information, title,
+                           text + QStringLiteral("\r\n[") + ways.join(QStringLiteral("] [")) + u']', waitCursorUp()};
+        return wayAnswers.isEmpty() ? std::nullopt : wayAnswers.takeFirst();
     }
 
 private:

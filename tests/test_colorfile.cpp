@@ -18,7 +18,7 @@ QString dump(const ColorTable &table)
     QStringList out;
     for (int i = 0; i < table.nodeCount(); ++i) {
         const ColorTable::Node &node = table.node(i);
-        if (!node.isEntry()) {
+        if (!TableKeys::isEntry(node)) {
             out << table.text(i);
             continue;
         }
@@ -37,7 +37,7 @@ void verifyAligned(const ColorTable &table)
 {
     int entries = 0;
     for (int i = 0; i < table.nodeCount(); ++i)
-        entries += table.node(i).isEntry() ? 1 : 0;
+        entries += TableKeys::isEntry(table.node(i)) ? 1 : 0;
     for (ValueList list : valueLists)
         QCOMPARE(table.valueCount(list), entries);
 }
@@ -210,13 +210,8 @@ private slots:
     {
         ColorTable table;
         table.header.clear();
-        table.addSection("[A]");
-        TableKeys::addEntry(table, "[A]", 0, " nom");
-        for (auto [list, text] : {std::pair{ValueList::Rouge, " 1"},
-                                  {ValueList::Vert, "2 "},
-                                  {ValueList::Bleu, "3,4"},
-                                  {ValueList::Alpha, "\"5"}})
-            table.appendValue(list, text);
+        TableKeys::addSection(table, "[A]");
+        TableKeys::addEntry(table, "[A]", " nom", {" 1", "2 ", "3,4", "\"5"});
         // A text that starts with a quote cannot be stored: the quote is left out.
         QCOMPARE(colorFileBytes(table), QByteArray("\r\n\r\n[A]\r\n\" nom= 1\", \"2 \", \"3,4\", 5\r\n"));
     }
@@ -281,10 +276,8 @@ private slots:
         QTemporaryDir dir;
         ColorTable table;
         table.header = header;
-        table.addSection("[A]");
-        TableKeys::addEntry(table, "[A]", 0, "e");
-        for (ValueList values : valueLists)
-            table.appendNumber(values, quint8(int(values) + 1));
+        TableKeys::addSection(table, "[A]");
+        TableKeys::addEntry(table, "[A]", "e", {"1", "2", "3", "4"});
         if (list >= 0)
             table.setValue(ValueList(list), 0, QString::number(list + 1) + QString::fromUtf8("Ω"));
         table.path = dir.filePath("x.ini");
@@ -331,7 +324,7 @@ private slots:
             old.write(QByteArray(5000, '#'));
         }
         ColorTable table;
-        table.addSection("[A]");
+        TableKeys::addSection(table, "[A]");
         table.path = path;
         QVERIFY(writeColorFile(table).ok);
 

@@ -22,20 +22,8 @@ class TestColorTableModel : public QObject
     // Entry 0 stands before any section; [Vide] has no entries.
     static ColorTable sampleTable()
     {
-        ColorTable table;
-        TableKeys::addEntry(table, "", 0, "Seule");
-        table.addSection("[Un]");
-        TableKeys::addEntry(table, "[Un]", 1, "Premier");
-        table.addSection("[Vide]");
-        table.addSection("[Deux]");
-        TableKeys::addEntry(table, "[Deux]", 2, "Second");
-        TableKeys::addEntry(table, "[Un]", 3, "Tardif");
-        const QStringList values[] = {
-            {"1", "2", "3", "4"}, {"300", "abc", "12.5", "0"}, {"0", "0", "255", "9"}, {"7", "8", "9", "10"}};
-        for (const QStringList &entry : values)
-            for (size_t i = 0; i < valueLists.size(); ++i)
-                table.appendValue(valueLists[i], entry[qsizetype(i)]);
-        return table;
+        return TableKeys::tableRead("Seule=1, 2, 3, 4\r\n[Un]\r\nPremier=300, abc, 12.5, 0\r\n[Vide]\r\n[Deux]\r\n"
+                                    "Second=0, 0, 255, 9\r\n[Un]\r\nTardif=7, 8, 9, 10\r\n");
     }
 
     // A document holding the table, as if read from a file.
@@ -87,9 +75,7 @@ private slots:
     // undo and replacement consistently.
     void modelFollowsTheDocument()
     {
-        ColorTable old;
-        old.addSection("[Ancienne]");
-        const auto document = documentOf(std::move(old));
+        const auto document = documentOf(TableKeys::tableRead("[Ancienne]\r\n"));
         document->setCurrentEntry(5);
         ColorTableModel model(*document);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -153,12 +139,8 @@ private slots:
 
     void longNamesShowWholeInTooltip()
     {
-        ColorTable table;
         const QByteArray name(300, 'n');
-        TableKeys::addEntry(table, "", 0, name);
-        for (ValueList list : valueLists)
-            table.appendValue(list, QStringLiteral("1"));
-        const auto document = documentOf(std::move(table));
+        const auto document = documentOf(TableKeys::tableRead(name + "=1, 1, 1, 1\r\n"));
         ColorTableModel model(*document);
         QCOMPARE(model.indexOfEntry(0).data(Qt::ToolTipRole).toString(), QString::fromLatin1(name));
     }
@@ -179,14 +161,8 @@ private slots:
         QFETCH(bool, selected);
         // Under a section, in a tree whose rows all take the height of its first row,
         // a section's, as the editor's tree does.
-        ColorTable table;
-        table.addSection("[Section]");
-        TableKeys::addEntry(table, "[Section]", 0, "Nom");
-        table.appendValue(ValueList::Rouge, QString::number(colour.red()));
-        table.appendValue(ValueList::Vert, QString::number(colour.green()));
-        table.appendValue(ValueList::Bleu, QString::number(colour.blue()));
-        table.appendValue(ValueList::Alpha, QStringLiteral("255"));
-        const auto document = documentOf(std::move(table));
+        const auto document = documentOf(TableKeys::tableRead(
+            QStringLiteral("[Section]\r\nNom=%1, %2, %3, 255\r\n").arg(colour.red()).arg(colour.green()).arg(colour.blue()).toLatin1()));
         ColorTableModel model(*document);
         QTreeView tree;
         tree.setModel(&model);

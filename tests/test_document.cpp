@@ -144,6 +144,14 @@ private slots:
             QVERIFY(d.moveEntries({nodeNamed(d.table(), "a1"), nodeNamed(d.table(), "a2")},
                                   nodeNamed(d.table(), "[B]"), 0));
         }, "\r\n[A]\r\n\r\n[B]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\nb1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
+        rowOf("drag a1 and a2 down together within A", [](ColorDocument &d) {
+            for (int i = 0; i < 3; ++i)
+                d.addEntry(nodeNamed(d.table(), "a2"));
+            QVERIFY(d.moveEntries({nodeNamed(d.table(), "a1"), nodeNamed(d.table(), "a2")},
+                                  nodeNamed(d.table(), "[A]"), 3));
+        }, "\r\n[A]\r\nNouvelle entr\xe9" "e=0, 0, 0, 255\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n"
+           "Nouvelle entr\xe9" "e=0, 0, 0, 255\r\nNouvelle entr\xe9" "e=0, 0, 0, 255\r\n\r\n[B]\r\n"
+           "b1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
         rowOf("drag b1 to the end of Vide", [](ColorDocument &d) {
             QVERIFY(d.moveEntries({nodeNamed(d.table(), "b1")}, nodeNamed(d.table(), "[Vide]"), -1));
         }, "\r\n[A]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\n\r\n[Vide]\r\nb1=9, 9, 9, 0\r\n");
@@ -152,6 +160,13 @@ private slots:
                                 {{ValueList::Rouge, "7"}, {ValueList::Vert, "7"}, {ValueList::Bleu, "7"},
                                  {ValueList::Alpha, "70"}}));
         }, "\r\n[A]\r\na1=7, 7, 7, 70\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\nb1=7, 7, 7, 70\r\n\r\n[Vide]\r\n");
+        // The deleted section's name is free again, and no longer finds it.
+        rowOf("delete section A, then give a new section its name", [](ColorDocument &d) {
+            QVERIFY(d.remove({nodeNamed(d.table(), "[A]")}));
+            const int added = d.addSection(nodeNamed(d.table(), "b1"));
+            QCOMPARE(d.rename(added, QStringLiteral("A")), QString());
+            QCOMPARE(d.table().findSection("[A]"), added);
+        }, "\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n[A]\r\n\r\n[Vide]\r\n");
         rowOf("add, rename, move and delete in a row", [](ColorDocument &d) {
             const int added = d.addEntry(nodeNamed(d.table(), "b1"));
             QCOMPARE(d.rename(added, QStringLiteral("neuf")), QString());
@@ -318,11 +333,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("nothing typed") << ""
-                                       << QStringList({"[A]", "a1", "a2", "[B]", "b1", "Fenêtre", "[Vide]"});
+                                       << QStringList({"[A]", "a1", "a2", "Noire", "[B]", "b1", "Fenêtre", "[Vide]"});
         QTest::newRow("a name part") << "1" << QStringList({"[A]", "a1", "[B]", "b1"});
         QTest::newRow("case and accents") << QString::fromUtf8("FENÉ") << QStringList({"[B]", "Fenêtre"});
         QTest::newRow("hex colour") << "#090909" << QStringList({"[B]", "b1", "Fenêtre"});
         QTest::newRow("hex colour, small letters") << "#010203" << QStringList({"[A]", "a1"});
+        QTest::newRow("black") << "#000000" << QStringList({"[A]", "Noire"});
         QTest::newRow("none") << "zz" << QStringList();
     }
 
@@ -334,6 +350,8 @@ private slots:
         QCOMPARE(document->rename(node("Nouvelle entr\xe9" "e"), QString::fromUtf8("Fenêtre")), QString());
         QVERIFY(document->setValues({node("Fen\xeatre")}, {{ValueList::Rouge, "9"}, {ValueList::Vert, "9"},
                                                            {ValueList::Bleu, "9"}}));
+        QVERIFY(document->addEntry(node("a2")) >= 0);
+        QCOMPARE(document->rename(node("Nouvelle entr\xe9" "e"), QStringLiteral("Noire")), QString());
         model->setFilter(typed);
         QCOMPARE(rowsShown(), shown);
         // The tree follows edits while filtered.

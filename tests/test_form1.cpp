@@ -1,4 +1,5 @@
 #include "form1fixture.h"
+#include "tablekeys.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -362,7 +363,7 @@ private slots:
         typeInto(text(2), QStringLiteral("99"));
         QCOMPARE(preview()->backgroundColor().green(), 99);
         QCOMPARE(form->table().valueCount(ValueList::Vert), 3);
-        QCOMPARE(form->table().values(ValueList::Vert), QStringList({"2", "6", "10"}));
+        QCOMPARE(TableKeys::values(form->table(), ValueList::Vert), QStringList({"2", "6", "10"}));
         QVERIFY(!form->isWindowModified());
     }
 

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -74,6 +76,36 @@ class TestForm1Files : public Form1Fixture
     Q_OBJECT
 
     bool savedEdit(const QString &path) const { return readBytes(path).contains("Fond=77, 20, 30, 40\r\n"); }
+
+    struct TornSave
+    {
+        QString path;
+        QByteArray old;
+        QByteArray torn;
+    };
+    // A file with two names whose save, rewriting it in place, was killed
+    // midway: its old content is in the journal, the file holds part of the new.
+    TornSave tornSave()
+    {
+        const QString path = copyFixture(twoSections);
+        const QByteArray old = readBytes(path);
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(dir->filePath("autre.ini")).constData()) != 0)
+            qFatal("cannot link");
+        const pid_t child = fork();
+        if (child == 0) {
+            DiskFile::savePointHook = [](DiskFile::SavePoint point) {
+                if (point == DiskFile::SavePoint::Midway)
+                    raise(SIGKILL);
+            };
+            DiskFile::store(path, [](const DiskFile::PieceSink &pieces) { pieces(QByteArray(5000, '#')); });
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);
+        const QByteArray torn = readBytes(path);
+        if (torn == old || !DiskFile::hasJournal(path))
+            qFatal("the save was not torn");
+        return {path, old, torn};
+    }
 
 private slots:
     void init() { showNewWindow(); }
@@ -199,39 +231,73 @@ private slots:
     // old content in its journal: opening the file offers it back.
     void interruptedSaveIsOfferedOnOpen_data()
     {
-        QTest::addColumn<bool>("putBack");
-        QTest::newRow("put the old content back") << true;
-        QTest::newRow("keep the file as it is") << false;
+        QTest::addColumn<std::optional<qsizetype>>("way");
+        QTest::newRow("put the old content back") << std::optional<qsizetype>(0);
+        QTest::newRow("keep the file as it is") << std::optional<qsizetype>(1);
+        QTest::newRow("cancel: both stay, asked again") << std::optional<qsizetype>();
     }
 
     void interruptedSaveIsOfferedOnOpen()
     {
-        QFETCH(bool, putBack);
-        const QString path = copyFixture(twoSections);
-        const QByteArray old = readBytes(path);
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir->filePath("autre.ini")).constData()), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            DiskFile::savePointHook = [](DiskFile::SavePoint point) {
-                if (point == DiskFile::SavePoint::Midway)
-                    raise(SIGKILL);
-            };
-            DiskFile::store(path, [](const DiskFile::PieceSink &pieces) { pieces(QByteArray(5000, '#')); });
-            _exit(0);
-        }
-        QCOMPARE(waitpid(child, nullptr, 0), child);
-        const QByteArray torn = readBytes(path);
-        QVERIFY(torn != old);
-        dialogs.goOnAnswers << putBack;
-        QVERIFY(form->openFile(path));
+        QFETCH(std::optional<qsizetype>, way);
+        const auto [path, old, torn] = tornSave();
+        dialogs.wayAnswers << way;
+        QCOMPARE(form->openFile(path), way.has_value());
 
         QCOMPARE(dialogs.questions.size(), 1);
-        QVERIFY(dialogs.questions.first().text.contains(QStringLiteral("interrompu")));
-        QCOMPARE(readBytes(path), putBack ? old : torn);
-        QVERIFY(!DiskFile::hasJournal(path));
-        // Opened again, the file asks nothing more.
+        const QString asked = dialogs.questions.first().text;
+        QVERIFY(asked.contains(QStringLiteral("interrompu")));
+        QVERIFY(asked.endsWith(QStringLiteral("[&Remettre l'ancien contenu] [&Garder le fichier tel qu'il est]")));
+        QCOMPARE(readBytes(path), way == 0 ? old : torn);
+        QCOMPARE(DiskFile::hasJournal(path), !way);
+        QCOMPARE(form->table().path, way ? path : QString());
+        // Opened again, the file asks only while its journal is there.
+        dialogs.wayAnswers << 0;
         QVERIFY(form->openFile(path));
-        QCOMPARE(dialogs.questions.size(), 1);
+        QCOMPARE(dialogs.questions.size(), way ? 1 : 2);
+        QCOMPARE(readBytes(path), way == 1 ? torn : old);
+    }
+
+    // Neither Entrée, Échap nor closing the box may take away the only whole
+    // copy: Entrée puts it back, the others leave the file and its journal
+    // as they are and open nothing.
+    void interruptedSaveQuestionKeepsBothUnlessChosen_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Entrée") << "Entrée";
+        QTest::newRow("Échap") << "Échap";
+        QTest::newRow("box closed") << "closed";
+    }
+
+    void interruptedSaveQuestionKeepsBothUnlessChosen()
+    {
+        QFETCH(QString, answer);
+        const auto [path, old, torn] = tornSave();
+        StandardDialogs standard;
+        Form1 window(standard);
+        bool asked = false;
+        // The question, then any message about what was opened, which OK closes.
+        QTimer boxes;
+        connect(&boxes, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (asked || !box->text().contains(QStringLiteral("interrompu")))
+                return box->accept();
+            asked = true;
+            if (answer == "closed")
+                box->close();
+            else
+                QTest::keyClick(box, answer == "Entrée" ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        boxes.start(10);
+        const bool opened = window.openFile(path);
+
+        QVERIFY(asked);
+        const bool putBack = answer == "Entrée";
+        QCOMPARE(readBytes(path), putBack ? old : torn);
+        QCOMPARE(DiskFile::hasJournal(path), !putBack);
+        QCOMPARE(opened, putBack);
     }
 
     void specialFileLeavesTheDocument()
@@ -377,7 +443,7 @@ private slots:
         QFETCH(QByteArray, saved);
         const QString path = dir->filePath(QStringLiteral("utf8.ini"));
         writeBytes(path, file);
-        dialogs.firstWayAnswers << asUtf8;
+        dialogs.wayAnswers << (asUtf8 ? 0 : 1);
         openThroughMenu(path);
 
         QCOMPARE(dialogs.questions.size(), 1);
@@ -388,6 +454,20 @@ private slots:
         action("save")->trigger();
         QCOMPARE(readBytes(path), saved);
         QVERIFY(!form->isWindowModified());
+    }
+
+    // "Annuler" on the UTF-8 question opens nothing: the document stays.
+    void utf8QuestionCancelledKeepsTheDocument()
+    {
+        const QString edited = openAndEdit();
+        const QString path = dir->filePath(QStringLiteral("utf8.ini"));
+        writeBytes(path, "[Fen\xC3\xAAtre]\r\nFond=1, 2, 3, 4\r\n");
+        QVERIFY(!form->openFile(path));
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        QCOMPARE(form->table().path, edited);
+        QCOMPARE(valuesOf(0).value(0), QStringLiteral("77"));
+        QVERIFY(form->isWindowModified());
     }
 
     // Files in the code page, accents included, open without a question.

@@ -10,8 +10,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 
 class TestForm1Tree : public Form1Fixture
 {
@@ -136,6 +138,51 @@ private slots:
 
         typeName(QStringLiteral("Fond clair"));
         QTRY_COMPARE(rows().at(1), QStringLiteral("  Fond clair"));
+    }
+
+    // The same under a real message box, whose own event loop runs while the
+    // refused editor is still going away.
+    void refusedNameKeepsTheTextTypedBehindAMessageBox()
+    {
+        StandardDialogs standard;
+        Form1 window(standard);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.openFile(copyFixture(twoSections, QStringLiteral("b.ini"))));
+        QTimer boxes;
+        QString said;
+        connect(&boxes, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        boxes.start(10);
+        auto *view = window.findChild<QTreeView *>(QStringLiteral("TreeView1"));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Texte=rouge"));
+        // Entrée comes from the event loop, as the window system's keys do.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            QTest::keyClick(editor, Qt::Key_Return);
+            loop.quit();
+        });
+        loop.exec();
+
+        QTRY_VERIFY(said.contains(QStringLiteral("ne peut pas contenir « = »")));
+        const auto shownEditors = [view] {
+            QStringList texts;
+            for (const QLineEdit *shown : view->viewport()->findChildren<QLineEdit *>())
+                if (shown->isVisible())
+                    texts << shown->text();
+            return texts;
+        };
+        QTRY_COMPARE(shownEditors(), QStringList({QStringLiteral("Texte=rouge")}));
     }
 
     void sectionNameTakenIsRefused()

@@ -29,10 +29,8 @@ ColorTable oneEntry(const QString &name)
 {
     ColorTable table;
     table.header.clear();
-    table.addSection("[A]");
-    TableKeys::addEntry(table, "[A]", 0, name.toLatin1());
-    for (ValueList list : valueLists)
-        table.appendValue(list, QStringLiteral("1"));
+    TableKeys::addSection(table, "[A]");
+    TableKeys::addEntry(table, "[A]", name.toLatin1(), {"1", "1", "1", "1"});
     return table;
 }
 

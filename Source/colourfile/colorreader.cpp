@@ -38,6 +38,8 @@ QString shownLine(QByteArrayView line)
     return line.size() > shownLength ? text + u'\u2026' : text;
 }
 
+}  // namespace
+
 // One pass over the fields. On an entry's line, the three fields after the
 // entry field are its green, blue and alpha values whatever they hold. Every
 // other field is one kind only: a comment, a section header, an entry (split
@@ -45,11 +47,13 @@ QString shownLine(QByteArrayView line)
 // still lacks values; values an entry never got are held as empty texts, so
 // entry n's values stay item n of all four lists. It also notes the lines
 // whose text reading ignores.
-class Reader
+class ColorReader
 {
 public:
-    Reader(ColorTable &table, LostText *lost, ReadPlaces *places = nullptr)
-        : m_table(table)
+    // Empties table's nodes, lists and header, with room for about as many
+    // entries as a file of this size holds.
+    ColorReader(ColorTable &table, qsizetype fileSize, LostText *lost, ReadPlaces *places = nullptr)
+        : m_builder(table, entriesGuessed(fileSize))
         , m_lost(lost ? lost : &m_lostUntold)
         , m_places(places)
     {
@@ -137,26 +141,25 @@ private:
             m_lost->firstLinesLosingText.append({m_line, shownLine(reader.line())});
     }
 
+    // One entry per 24 bytes: a little more than files this program writes hold.
+    static int entriesGuessed(qsizetype fileSize) { return int(qMin<qsizetype>(fileSize / 24, 1 << 24)); }
+
     void comment(QByteArrayView f, bool quoted)
     {
         if (m_places)
             m_places->comments.push_back(m_fieldPlace);
-        m_table.header += commentText(f, quoted);
-        m_table.header += lineEnd;
+        m_builder.appendHeader(commentText(f, quoted) + lineEnd);
     }
 
     void section(QByteArrayView f)
     {
         completeLatestEntry();
-        const bool repeated = m_table.addSection(f) == ColorTable::AddResult::DuplicateKey;
-        if (repeated) {
+        const ColorTable::Builder::SectionRead read = m_builder.addSection(f);
+        if (read.repeated)
             m_duplicates.append(CodePage::decode(f));
-            m_section = m_table.findSection(f);
-        } else {
-            m_section = m_table.nodeCount() - 1;
-        }
+        m_section = read.position;
         if (m_places)
-            (repeated ? m_places->repeatedHeaders : m_places->sectionHeaders).push_back(m_fieldPlace);
+            (read.repeated ? m_places->repeatedHeaders : m_places->sectionHeaders).push_back(m_fieldPlace);
     }
 
     void entry(QByteArrayView name, QByteArrayView red)
@@ -165,7 +168,7 @@ private:
         value(ValueList::Rouge, red);
         m_pending = int(valuesAfterRed.size());
         m_onEntryLine = true;
-        m_table.addEntryAt(m_section, m_nextEntry++, name);
+        m_builder.addEntry(m_section, name);
         if (m_places) {
             m_places->entries.push_back(m_fieldPlace);
             const TextPlace lineEnd{m_line, m_lineEndColumn};
@@ -184,9 +187,9 @@ private:
     void value(ValueList list, QByteArrayView f)
     {
         if (const int number = ColorValues::plainComponent(f); number >= 0)
-            m_table.appendNumber(list, quint8(number));
+            m_builder.appendNumber(list, quint8(number));
         else
-            m_table.appendValue(list, CodePage::decode(f));
+            m_builder.appendValue(list, CodePage::decode(f));
     }
 
     ValueList nextValueList() { return valuesAfterRed[valuesAfterRed.size() - size_t(m_pending--)]; }
@@ -194,13 +197,12 @@ private:
     void completeLatestEntry()
     {
         while (m_pending > 0)
-            m_table.appendValue(nextValueList(), QString());
+            m_builder.appendValue(nextValueList(), QString());
     }
 
-    ColorTable &m_table;
+    ColorTable::Builder m_builder;
     int m_section = -1;  // position of the section that new entries go under; -1 before any
     QStringList m_duplicates;
-    int m_nextEntry = 0;
     int m_pending = 0;           // values the latest entry still lacks
     bool m_onEntryLine = false;  // the latest entry field stands on the line being read
 
@@ -215,15 +217,7 @@ private:
     qint64 m_lineEndColumn = 0;  // of the line being read, where a value it lacks would go
 };
 
-// Empties the table's nodes, lists and header, with room for about as many
-// entries as a file of this size holds.
-void prepare(ColorTable &table, qsizetype fileSize)
-{
-    table.clear();
-    table.header.clear();
-    // One entry per 24 bytes: a little more than files this program writes hold.
-    table.reserve(int(qMin<qsizetype>(fileSize / 24, 1 << 24)));
-}
+namespace {
 
 // Where the complete lines in bytes end: after the last LF, or after the last
 // CR that is not the final byte (it may be the first half of a CR LF). Only
@@ -241,7 +235,7 @@ qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
 // memory whole beside the table; each piece ends with a complete line, as no
 // field runs past a line end. A line longer than a piece grows the buffer in
 // place: neither searched again nor moved until its end has been read.
-bool readPieces(DiskFile::InputFile &file, Reader &reader, const PieceSeen &seen)
+bool readPieces(DiskFile::InputFile &file, ColorReader &reader, const PieceSeen &seen)
 {
     constexpr qsizetype pieceSize = 1 << 20;
     QByteArray buffer;
@@ -290,8 +284,7 @@ namespace {
 
 QStringList readText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces *places)
 {
-    prepare(table, bytes.size());
-    Reader reader(table, &lost, places);
+    ColorReader reader(table, bytes.size(), &lost, places);
     reader.fields(bytes);
     reader.finish();
     return reader.duplicates();
@@ -317,8 +310,7 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
     result.error = whyNotReadable(file);
     if (!result.error.isEmpty())
         return result;
-    prepare(result.table, file.stamp().size);
-    Reader reader(result.table, lost);
+    ColorReader reader(result.table, file.stamp().size, lost);
     if (!readPieces(file, reader, seen)) {
         result.error = file.error();
         result.table = ColorTable();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
 #include <utility>
 
@@ -43,43 +44,72 @@ const std::array<QString, 256> ColorTable::s_numberTexts = [] {
     return texts;
 }();
 
-void ColorTable::clear()
+// ---- Reading ----------------------------------------------------------------
+
+ColorTable::Builder::Builder(ColorTable &table, int entries) : m_table(table)
 {
-    m_nodeTexts.clear();
-    m_nodes.clear();
-    m_sectionData.clear();
-    m_scatteredChildren.clear();
-    m_roots.clear();
-    m_sectionIndex.clear();
-    m_sectionFilter.clear();
-    m_waitingSections.clear();
-    m_entryNodes.clear();
-    m_order.clear();
-    m_rows.clear();
-    m_renamed.clear();
-    m_indexedNames = 0;
-    for (ValueColumn &values : m_values)
-        values = ValueColumn();
+    QString path = std::move(table.path);
+    table = ColorTable();
+    table.header.clear();
+    table.path = std::move(path);
+    // Sections are guessed at one for every eight entries; room that is never
+    // used costs address space only.
+    const size_t nodes = size_t(entries) + size_t(entries) / 8;
+    table.m_nodeTexts.reserve(size_t(entries) * 24);
+    table.m_nodes.reserve(nodes);
+    table.m_sectionData.reserve(nodes - size_t(entries));
+    table.m_roots.reserve(nodes - size_t(entries));
+    table.m_entryNodes.reserve(size_t(entries));
+    for (ValueColumn &values : table.m_values)
+        values.numbers.reserve(size_t(entries));
 }
 
-int ColorTable::appendNode(QByteArrayView text, int number, int parent)
+ColorTable::Builder::SectionRead ColorTable::Builder::addSection(QByteArrayView name)
+{
+    Q_ASSERT(!m_table.m_edited);
+    const quint32 hash = sectionHash(name);
+    if (const int read = m_table.findSection(name, hash); read >= 0)
+        return {read, true};
+    const int position = m_table.appendSectionNode(name);
+    m_table.m_roots.push_back(position);
+    m_table.waitForIndex(hash, position);
+    return {position, false};
+}
+
+void ColorTable::Builder::addEntry(int sectionPosition, QByteArrayView name)
+{
+    Q_ASSERT(!m_table.m_edited);
+    Q_ASSERT(sectionPosition < 0 || m_table.isSection(sectionPosition));
+    const int position = m_table.appendEntryNode(name, sectionPosition);
+    if (sectionPosition < 0)
+        m_table.m_roots.push_back(position);
+    else
+        m_table.addChild(m_table.sectionAt(sectionPosition), position);
+}
+
+int ColorTable::appendNode(QByteArrayView text, StoredNode stored)
 {
     const int position = nodeCount();
-    m_nodes.push_back({quint32(m_nodeTexts.size()), number, parent});
+    stored.textStart = quint32(m_nodeTexts.size());
+    m_nodes.push_back(stored);
     m_nodeTexts.insert(m_nodeTexts.end(), text.begin(), text.end());
     return position;
 }
 
-ColorTable::AddResult ColorTable::addSection(QByteArrayView name)
+// Entry n is the nth entry added, read or new.
+int ColorTable::appendEntryNode(QByteArrayView name, int parent)
 {
-    const quint32 hash = sectionHash(name);
-    if (findSection(name, hash) >= 0)
-        return AddResult::DuplicateKey;
-    const int position = appendNode(name, -1 - int(m_sectionData.size()), -1);
+    const int n = int(m_entryNodes.size());
+    const int position = appendNode(name, {0, false, quint32(n), parent});
+    m_entryNodes.push_back(position);
+    return position;
+}
+
+int ColorTable::appendSectionNode(QByteArrayView name)
+{
+    const int position = appendNode(name, {0, true, quint32(m_sectionData.size()), -1});
     m_sectionData.emplace_back();
-    m_roots.push_back(position);
-    waitForIndex(hash, position);
-    return AddResult::Added;
+    return position;
 }
 
 int ColorTable::findSection(QByteArrayView name) const
@@ -88,10 +118,10 @@ int ColorTable::findSection(QByteArrayView name) const
 }
 
 // A section that is placed or renamed is found by its name from then on; the
-// slot of a name it no longer has stays, and its text no longer matches.
+// slot of a name it no longer has stays, its text no longer matching, until
+// the index is made anew.
 void ColorTable::indexSection(int position)
 {
-    ++m_indexedNames;
     waitForIndex(sectionHash(textBytes(position)), position);
 }
 
@@ -122,8 +152,9 @@ size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
 // A new section, whose name no other section has, waits to go into the index.
 void ColorTable::waitForIndex(quint32 hash, int position)
 {
-    if (2 * (m_sectionData.size() + m_indexedNames) > m_sectionIndex.size())
-        growSectionIndex();
+    if (2 * (m_slotsTaken + 1) > m_sectionIndex.size())
+        rebuildSectionIndex();
+    ++m_slotsTaken;
     addToFilter(hash);
     m_waitingSections.push_back({hash, position});
     if (m_waitingSections.size() == sectionsWaitingAtMost)
@@ -140,21 +171,30 @@ void ColorTable::indexWaitingSections()
     m_waitingSections.clear();
 }
 
-// Twice the slots, with the indexed sections put back and the filter made
-// anew; the waiting sections stay waiting.
-void ColorTable::growSectionIndex()
+// The index made anew from the names placed sections hold, and the filter
+// with it. A third full at most, it takes half as many names again before the
+// next time, so that edits pay for it; while sections are read it doubles.
+void ColorTable::rebuildSectionIndex()
 {
-    const std::vector<SectionSlot> full =
-        std::exchange(m_sectionIndex, std::vector<SectionSlot>(std::max(smallestSectionIndex, 2 * m_sectionIndex.size())));
+    indexWaitingSections();
+    std::vector<SectionSlot> current;
+    current.reserve(m_slotsTaken);
+    for (const SectionSlot &slot : m_sectionIndex)
+        if (slot.position >= 0 && isCurrentName(slot))
+            current.push_back(slot);
+    m_sectionIndex.assign(std::bit_ceil(3 * current.size() + smallestSectionIndex), SectionSlot());
     m_sectionFilter.assign(m_sectionIndex.size() * filterBitsPerSlot / bitsPerFilterWord, 0);
-    for (const SectionSlot &slot : full) {
-        if (slot.position < 0)
-            continue;
+    for (const SectionSlot &slot : current) {
         m_sectionIndex[sectionSlot(textBytes(slot.position), slot.hash)] = slot;
         addToFilter(slot.hash);
     }
-    for (const SectionSlot &waiting : m_waitingSections)
-        addToFilter(waiting.hash);
+    m_slotsTaken = current.size();
+}
+
+// A slot that still names its section: placed, and holding that name.
+bool ColorTable::isCurrentName(const SectionSlot &slot) const
+{
+    return !m_edited || isPlaced(slot.position) && sectionHash(textBytes(slot.position)) == slot.hash;
 }
 
 bool ColorTable::filterMayHold(quint32 hash) const
@@ -169,23 +209,6 @@ void ColorTable::addToFilter(quint32 hash)
 {
     const size_t bit = filterBit(hash, m_sectionFilter.size() * bitsPerFilterWord);
     m_sectionFilter[bit / bitsPerFilterWord] |= quint64(1) << (bit % bitsPerFilterWord);
-}
-
-ColorTable::AddResult ColorTable::addEntryAt(int sectionPosition, int entryNumber, QByteArrayView name)
-{
-    if (entryNumber < 0 || nodeOfEntry(entryNumber) >= 0)
-        return AddResult::DuplicateKey;
-    if (sectionPosition >= nodeCount() || (sectionPosition >= 0 && m_nodes[size_t(sectionPosition)].number >= 0))
-        return AddResult::SectionNotFound;
-    const int position = appendNode(name, entryNumber, sectionPosition);
-    if (sectionPosition < 0)
-        m_roots.push_back(position);
-    else
-        addChild(m_sectionData[size_t(-1 - m_nodes[size_t(sectionPosition)].number)], position);
-    if (size_t(entryNumber) >= m_entryNodes.size())
-        m_entryNodes.resize(size_t(entryNumber) + 1, -1);
-    m_entryNodes[size_t(entryNumber)] = position;
-    return AddResult::Added;
 }
 
 void ColorTable::addChild(Section &section, int position)
@@ -209,7 +232,7 @@ void ColorTable::addChild(Section &section, int position)
 ColorTable::Node ColorTable::node(int position) const
 {
     const int parent = parentAt(position);
-    if (!m_rows.empty())
+    if (m_edited)
         return {entryNumberAt(position), parent, m_rows[size_t(position)]};
     const Siblings siblings = siblingsUnder(parent);
     const int row = siblings.m_list
@@ -233,22 +256,12 @@ int ColorTable::nodeOfEntry(int entryNumber) const
 
 ColorTable::Siblings ColorTable::children(int sectionPosition) const
 {
-    if (m_nodes[size_t(sectionPosition)].number >= 0)
+    if (!isSection(sectionPosition))
         return Siblings(0, 0);
     const Section &section = sectionAt(sectionPosition);
     if (section.scattered >= 0)
         return Siblings(m_scatteredChildren[size_t(section.scattered)]);
     return Siblings(section.firstChild, section.childCount);
-}
-
-bool operator==(const ColorTable::Siblings &siblings, const std::vector<int> &positions)
-{
-    if (siblings.size() != qsizetype(positions.size()))
-        return false;
-    for (qsizetype row = 0; row < siblings.size(); ++row)
-        if (siblings[row] != positions[size_t(row)])
-            return false;
-    return true;
 }
 
 // Item n becomes text: a number in one byte, or else a text beside.
@@ -269,16 +282,6 @@ void ColorTable::store(ValueColumn &column, int n, const QString &text)
     column.texts.insert(n, text);
 }
 
-QStringList ColorTable::values(ValueList list) const
-{
-    const ValueColumn &items = column(list);
-    QStringList texts;
-    texts.reserve(valueCount(list));
-    for (int n = 0; n < valueCount(list); ++n)
-        texts.append(textOf(items, n));
-    return texts;
-}
-
 void ColorTable::appendValue(ValueList list, const QString &text)
 {
     ValueColumn &items = column(list);
@@ -294,36 +297,29 @@ bool ColorTable::setValue(ValueList list, int n, const QString &text)
     return true;
 }
 
-void ColorTable::reserve(int entries)
-{
-    // Sections are guessed at one for every eight entries; room that is never
-    // used costs address space only.
-    const size_t nodes = size_t(entries) + size_t(entries) / 8;
-    m_nodeTexts.reserve(size_t(entries) * 24);
-    m_nodes.reserve(nodes);
-    m_sectionData.reserve(nodes - size_t(entries));
-    m_roots.reserve(nodes - size_t(entries));
-    m_entryNodes.reserve(size_t(entries));
-    for (ValueColumn &values : m_values)
-        values.numbers.reserve(size_t(entries));
-}
-
 // ---- Structural edits --------------------------------------------------------
 
-// The first edit numbers every node's row and writes the file order out: from
+// The first edit numbers every node's row and links the file order: from
 // then on each can change. A section's entries are listed only once an edit
 // reaches them (see siblingList).
 void ColorTable::startEditing()
 {
-    if (!m_rows.empty() || m_nodes.empty())
+    if (m_edited)
         return;
-    m_order.resize(m_nodes.size());
-    std::iota(m_order.begin(), m_order.end(), 0);
-    m_rows.assign(m_nodes.size(), -1);
+    m_edited = true;
+    const int count = nodeCount();
+    m_nextInFile.resize(size_t(count));
+    std::iota(m_nextInFile.begin(), m_nextInFile.end(), 1);
+    m_previousInFile.resize(size_t(count));
+    std::iota(m_previousInFile.begin(), m_previousInFile.end(), -1);
+    if (count > 0)
+        m_nextInFile.back() = -1;
+    m_firstInFile = count > 0 ? 0 : -1;
+    m_lastInFile = count - 1;
+    m_placedCount = count;
+    m_rows.assign(size_t(count), -1);
     renumberRows(m_roots, 0);
     for (int position : m_roots) {
-        if (m_nodes[size_t(position)].number >= 0)
-            continue;
         const Siblings entries = children(position);
         for (qsizetype row = 0; row < entries.size(); ++row)
             m_rows[size_t(entries[row])] = int(row);
@@ -334,7 +330,7 @@ std::vector<int> &ColorTable::siblingList(int parent)
 {
     if (parent < 0)
         return m_roots;
-    Section &section = m_sectionData[size_t(-1 - m_nodes[size_t(parent)].number)];
+    Section &section = sectionAt(parent);
     if (section.scattered < 0) {
         section.scattered = int(m_scatteredChildren.size());
         std::vector<int> &listed = m_scatteredChildren.emplace_back(size_t(section.childCount));
@@ -349,38 +345,63 @@ void ColorTable::renumberRows(const std::vector<int> &siblings, size_t from)
         m_rows[size_t(siblings[row])] = int(row);
 }
 
-ColorTable::Place ColorTable::placeOf(int position) const
+int ColorTable::firstInFileOrder() const
 {
-    return {parentAt(position), node(position).row, fileOrderOf(position)};
+    if (!m_edited)
+        return nodeCount() > 0 ? 0 : -1;
+    return m_firstInFile;
 }
 
-int ColorTable::fileOrderOf(int position) const
+int ColorTable::nextInFileOrder(int position) const
 {
-    if (m_rows.empty())
-        return position;
-    return int(std::find(m_order.begin(), m_order.end(), position) - m_order.begin());
+    if (!m_edited)
+        return position + 1 < nodeCount() ? position + 1 : -1;
+    return m_nextInFile[size_t(position)];
+}
+
+void ColorTable::linkInFileOrder(int position, int after)
+{
+    const int next = after >= 0 ? m_nextInFile[size_t(after)] : m_firstInFile;
+    m_previousInFile[size_t(position)] = after;
+    m_nextInFile[size_t(position)] = next;
+    (after >= 0 ? m_nextInFile[size_t(after)] : m_firstInFile) = position;
+    (next >= 0 ? m_previousInFile[size_t(next)] : m_lastInFile) = position;
+    ++m_placedCount;
+}
+
+void ColorTable::unlinkFromFileOrder(int position)
+{
+    const int previous = m_previousInFile[size_t(position)];
+    const int next = m_nextInFile[size_t(position)];
+    (previous >= 0 ? m_nextInFile[size_t(previous)] : m_firstInFile) = next;
+    (next >= 0 ? m_previousInFile[size_t(next)] : m_lastInFile) = previous;
+    --m_placedCount;
+}
+
+ColorTable::Place ColorTable::placeOf(int position) const
+{
+    return {parentAt(position), m_rows[size_t(position)], m_previousInFile[size_t(position)]};
 }
 
 int ColorTable::newEntry(QByteArrayView name, const std::array<QString, 4> &texts)
 {
     startEditing();
-    const int n = valueCount(ValueList::Rouge);
     for (size_t i = 0; i < valueLists.size(); ++i)
         appendValue(valueLists[i], texts[i]);
-    const int position = appendNode(name, n, -1);
-    if (size_t(n) >= m_entryNodes.size())
-        m_entryNodes.resize(size_t(n) + 1, -1);
-    m_entryNodes[size_t(n)] = position;
-    m_rows.push_back(-1);
-    return position;
+    return appendUnplaced(appendEntryNode(name, -1));
 }
 
 int ColorTable::newSection(QByteArrayView name)
 {
     startEditing();
-    const int position = appendNode(name, -1 - int(m_sectionData.size()), -1);
-    m_sectionData.emplace_back();
+    return appendUnplaced(appendSectionNode(name));
+}
+
+int ColorTable::appendUnplaced(int position)
+{
     m_rows.push_back(-1);
+    m_nextInFile.push_back(-1);
+    m_previousInFile.push_back(-1);
     return position;
 }
 
@@ -391,8 +412,8 @@ void ColorTable::placeNode(int position, const Place &place)
     std::vector<int> &siblings = siblingList(place.parent);
     siblings.insert(siblings.begin() + place.row, position);
     renumberRows(siblings, size_t(place.row));
-    m_order.insert(m_order.begin() + place.order, position);
-    if (m_nodes[size_t(position)].number < 0)
+    linkInFileOrder(position, place.after);
+    if (isSection(position))
         indexSection(position);
 }
 
@@ -404,7 +425,7 @@ ColorTable::Place ColorTable::unplaceNode(int position)
     siblings.erase(siblings.begin() + place.row);
     renumberRows(siblings, size_t(place.row));
     m_rows[size_t(position)] = -1;
-    m_order.erase(m_order.begin() + place.order);
+    unlinkFromFileOrder(position);
     return place;
 }
 
@@ -412,18 +433,19 @@ void ColorTable::renameNode(int position, QByteArrayView name)
 {
     startEditing();
     m_renamed[position] = name.toByteArray();
-    if (m_nodes[size_t(position)].number < 0)
+    if (isSection(position))
         indexSection(position);
 }
 
 ColorTable::Place ColorTable::entryPlace(int parent, int row) const
 {
-    const int before = row > 0 ? siblingsUnder(parent)[row - 1] : parent;
-    return {parent, row, before >= 0 ? fileOrderOf(before) + 1 : 0};
+    return {parent, row, row > 0 ? siblingsUnder(parent)[row - 1] : parent};
 }
 
 ColorTable::Place ColorTable::sectionPlace(int row) const
 {
-    const bool atEnd = row >= int(m_roots.size());
-    return {-1, row, atEnd ? fileOrderSize() : fileOrderOf(m_roots[size_t(row)])};
+    if (row >= int(m_roots.size()))
+        return {-1, row, m_edited ? m_lastInFile : nodeCount() - 1};
+    const int before = m_roots[size_t(row)];
+    return {-1, row, m_edited ? m_previousInFile[size_t(before)] : before - 1};
 }

@@ -25,15 +25,12 @@
 class ColorTable
 {
 public:
-    enum class AddResult { Added, DuplicateKey, SectionNotFound };
-
     // What a node is in the tree, built on demand from the table's storage.
     struct Node
     {
         int entryNumber = -1;  // -1 for a section
         int parent = -1;       // position of the owning section; -1 for a section or an entry before any section
         int row = 0;           // place among its siblings (the roots, or its section's entries)
-        bool isEntry() const { return entryNumber >= 0; }
     };
 
     // The positions of the roots or of a section's entries, in the order of
@@ -44,7 +41,6 @@ public:
         qsizetype size() const { return m_count; }
         bool empty() const { return m_count == 0; }
         int operator[](qsizetype row) const { return m_list ? m_list[row] : m_first + int(row); }
-        friend bool operator==(const Siblings &siblings, const std::vector<int> &positions);
 
     private:
         friend class ColorTable;
@@ -60,30 +56,26 @@ public:
         qsizetype m_count = 0;
     };
 
+    class Builder;
+
     ColorTable();
 
     static QString defaultHeader();
 
-    // Removes all nodes and empties the four lists; header and path stay as they are.
-    void clear();
-
-    // Names are given as they stand in a colour file: one byte per character in
+    // Names are held as they stand in a colour file: one byte per character in
     // the file's code page (see CodePage). Nodes come only from files, so their
     // texts are kept that way, at half the size.
-
-    // A section's text is its name. Fails with DuplicateKey when a section has that name.
-    AddResult addSection(QByteArrayView name);
-    // Entry n under the section node at sectionPosition; -1 for none, which
-    // makes it a root. Fails with DuplicateKey when entry n exists, and with
-    // SectionNotFound when no section stands at sectionPosition.
-    AddResult addEntryAt(int sectionPosition, int entryNumber, QByteArrayView name);
 
     // Nodes, by position from 0 in the order of adding.
     int nodeCount() const { return int(m_nodes.size()); }
     Node node(int position) const;
     // Its entry number (-1 for a section) and its section's position (-1 for
     // none), without working out its row: for walks over every node.
-    int entryNumberAt(int position) const { return std::max(m_nodes[size_t(position)].number, -1); }
+    int entryNumberAt(int position) const
+    {
+        const StoredNode &stored = m_nodes[size_t(position)];
+        return stored.isSection ? -1 : int(stored.index);
+    }
     int parentAt(int position) const { return m_nodes[size_t(position)].parent; }
     // Section: its header, brackets included; entry: its name.
     QString text(int position) const;
@@ -110,11 +102,7 @@ public:
     Siblings siblingsUnder(int parent) const { return parent < 0 ? roots() : children(parent); }
 
     // Value lists.
-    QStringList values(ValueList list) const;
     int valueCount(ValueList list) const { return int(column(list).numbers.size()); }
-    void appendValue(ValueList list, const QString &text);
-    // Appends the text of a number from 0 to 255 ("0" to "255").
-    void appendNumber(ValueList list, quint8 number) { column(list).numbers.push_back(number); }
     // Item n, or an empty text when there is none.
     QString value(ValueList list, int n) const { return valueView(list, n).toString(); }
     // The same without a copy; valid until the list changes.
@@ -134,27 +122,26 @@ public:
     // Replaces item n; returns false and changes nothing when there is no item n.
     bool setValue(ValueList list, int n, const QString &text);
 
-    // Reserves room for about this many entries (a hint for large files).
-    void reserve(int entries);
-
     // ---- Structural edits ----
     // Nodes are taken out of the tree and put back rather than deleted: a node
     // taken out keeps its storage, and an entry its number and values, so that
     // putting it back, as undoing does, restores it exactly. Until the first
-    // edit the tree and the file order are those of adding, at no cost.
+    // edit the tree and the file order are those of reading, at no cost.
 
     // Where a node stands: its section's position (-1 for a root), its row
-    // among its siblings, and its index in the file order, the order a save writes.
+    // among its siblings, and the node it follows in the file order, the
+    // order a save writes (-1 for the file's start). A place holds while the
+    // nodes before it stay as they are, as they do when edits are undone and
+    // redone in turn.
     struct Place
     {
         int parent = -1;
         int row = 0;
-        int order = 0;
+        int after = -1;
         friend bool operator==(const Place &, const Place &) = default;
     };
-    bool isPlaced(int position) const { return m_rows.empty() || m_rows[size_t(position)] >= 0; }
-    // The place of a placed node.
-    Place placeOf(int position) const;
+    bool isEdited() const { return m_edited; }
+    bool isPlaced(int position) const { return !m_edited || m_rows[size_t(position)] >= 0; }
     // A new node, not placed yet: an entry with the next entry number and
     // these values, or a section, whose name no placed section may have.
     int newEntry(QByteArrayView name, const std::array<QString, 4> &values);
@@ -165,11 +152,11 @@ public:
     // A placed section's new name must be no other placed section's.
     void renameNode(int position, QByteArrayView name);
 
-    // The placed nodes in the order a save writes them.
-    int fileOrderSize() const { return m_rows.empty() ? nodeCount() : int(m_order.size()); }
-    int nodeInFileOrder(int index) const { return m_rows.empty() ? index : m_order[size_t(index)]; }
-    // Index in the file order of a placed node.
-    int fileOrderOf(int position) const;
+    // The placed nodes in the order a save writes them: from the first, each
+    // one's next, until -1.
+    int fileOrderSize() const { return m_edited ? m_placedCount : nodeCount(); }
+    int firstInFileOrder() const;
+    int nextInFileOrder(int position) const;
     // The place for an entry at row among the entries of a section (or of the
     // roots, before any section, for -1): in the file, right after the entry
     // before it or, at row 0, after the section's header.
@@ -182,6 +169,8 @@ public:
     QString path;
 
 private:
+    friend class Builder;
+
     // The texts "0" to "255", shared by every table.
     static const std::array<QString, 256> s_numberTexts;
 
@@ -201,16 +190,18 @@ private:
         return column.holdsText(n) ? *column.texts.constFind(n) : s_numberTexts[column.numbers[size_t(n)]];
     }
     static void store(ValueColumn &column, int n, const QString &text);
+    void appendValue(ValueList list, const QString &text);
 
-    // A node as stored: where its text starts (32 bits hold it, as files
-    // over 2 GiB are refused), its entry number or, for a section, -1 minus its place among the sections,
-    // and the position of its section (-1 for none). Its text ends where the
-    // next node's starts, and its row is found from its siblings (a section's
-    // among the roots).
+    // A node as stored: where its text starts (32 bits hold it, as files over
+    // 2 GiB are refused), its entry number or, for a section, its index among
+    // the sections, and the position of its section (-1 for none). Its text
+    // ends where the next node's starts, and its row is found from its
+    // siblings (a section's among the roots).
     struct StoredNode
     {
         quint32 textStart;
-        int number;
+        quint32 isSection : 1;
+        quint32 index : 31;  // entry number or section index
         int parent;
     };
     // A section's entries run from firstChild on, one by one, until an entry
@@ -222,14 +213,19 @@ private:
         int childCount = 0;
         int scattered = -1;
     };
-    int appendNode(QByteArrayView text, int number, int parent);
+    int appendEntryNode(QByteArrayView name, int parent);
+    int appendSectionNode(QByteArrayView name);
+    int appendNode(QByteArrayView text, StoredNode stored);
+    int appendUnplaced(int position);
+    bool isSection(int position) const { return m_nodes[size_t(position)].isSection; }
     qint64 textStart(int position) const { return m_nodes[size_t(position)].textStart; }
-    const Section &sectionAt(int position) const
-    {
-        return m_sectionData[size_t(-1 - m_nodes[size_t(position)].number)];
-    }
+    Section &sectionAt(int position) { return m_sectionData[m_nodes[size_t(position)].index]; }
+    const Section &sectionAt(int position) const { return m_sectionData[m_nodes[size_t(position)].index]; }
     void addChild(Section &section, int position);
+    Place placeOf(int position) const;
     void startEditing();
+    void linkInFileOrder(int position, int after);
+    void unlinkFromFileOrder(int position);
     void indexSection(int position);
     std::vector<int> &siblingList(int parent);
     void renumberRows(const std::vector<int> &siblings, size_t from);
@@ -237,7 +233,7 @@ private:
     int findSection(QByteArrayView name, quint32 hash) const;
     void waitForIndex(quint32 hash, int position);
     void indexWaitingSections();
-    void growSectionIndex();
+    void rebuildSectionIndex();
     bool filterMayHold(quint32 hash) const;
     void addToFilter(quint32 hash);
 
@@ -253,12 +249,16 @@ private:
     // What it buys, against QHash<QByteArray, int> on the benchmark's file of
     // 1,000,000 entries (100,000 sections): the whole read in 175 to 217 ms
     // against 380 ms, and 39 bytes an entry against 47.
+    // Edits add a slot for each name a section takes; the slots of names no
+    // placed section holds any more are dropped when the index is made anew.
     struct SectionSlot
     {
         quint32 hash = 0;
         int position = -1;
     };
+    bool isCurrentName(const SectionSlot &slot) const;
     std::vector<SectionSlot> m_sectionIndex;
+    size_t m_slotsTaken = 0;  // slots that are full or will be, for the waiting sections
     // The index is too large to stay in the processor's cache, and each look
     // into it would wait for memory. Two things spare most of those waits:
     // - a filter with a bit for each range of hash values, filterBitsPerSlot
@@ -271,13 +271,48 @@ private:
     static constexpr size_t sectionsWaitingAtMost = 16;  // few enough to search one by one, enough to fetch together
     std::vector<quint64> m_sectionFilter;
     std::vector<SectionSlot> m_waitingSections;
-    std::vector<int> m_entryNodes;  // entry number -> node position, -1 if none
+    std::vector<int> m_entryNodes;  // entry number -> node position
 
-    // Only once the tree has been edited (m_rows not empty): the file order,
-    // each node's row (-1 while taken out), and the new names of renamed nodes.
-    std::vector<int> m_order;
+    // Once the tree has been edited: each node's row (-1 while taken out),
+    // the file order as links between the placed nodes, and the new names of
+    // renamed nodes.
+    bool m_edited = false;
     std::vector<int> m_rows;
+    std::vector<int> m_nextInFile;
+    std::vector<int> m_previousInFile;
+    int m_firstInFile = -1;
+    int m_lastInFile = -1;
+    int m_placedCount = 0;
     std::unordered_map<int, QByteArray> m_renamed;
-    size_t m_indexedNames = 0;  // names indexed by edits, each of which may take a slot
     ValueColumn m_values[4];
+};
+
+// Fills a new table from a file's fields, in the file's order. Only the
+// reader holds one, so nodes are never added to a table being edited.
+class ColorTable::Builder
+{
+public:
+    // The section with this name: a new one, or the one read before under a
+    // repeated header, which its entries join.
+    struct SectionRead
+    {
+        int position = -1;
+        bool repeated = false;
+    };
+    SectionRead addSection(QByteArrayView name);
+    // The next entry, under the section at sectionPosition or, for -1, before
+    // any section; its values are item n of each list, n counting the entries from 0.
+    void addEntry(int sectionPosition, QByteArrayView name);
+    // Appends to a value list; the text of a number from 0 to 255 in one byte.
+    void appendNumber(ValueList list, quint8 number) { m_table.column(list).numbers.push_back(number); }
+    void appendValue(ValueList list, const QString &text) { m_table.appendValue(list, text); }
+    void appendHeader(const QString &text) { m_table.header += text; }
+
+private:
+    friend class ColorReader;
+    // Empties the table's nodes, lists and header, with room for about this
+    // many entries; its path stays.
+    Builder(ColorTable &table, int entries);
+
+    ColorTable &m_table;
 };

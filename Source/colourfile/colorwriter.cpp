@@ -227,8 +227,7 @@ void build(FileText &out, const ColorTable &table)
     out.text(table.header);
     out.raw("\r\n");
     int writtenSection = -1;
-    for (int k = 0; k < table.fileOrderSize(); ++k) {
-        const int i = table.nodeInFileOrder(k);
+    for (int i = table.firstInFileOrder(); i >= 0; i = table.nextInFileOrder(i)) {
         const int n = table.entryNumberAt(i);
         if (n < 0) {
             appendSectionHeader(out, table.textBytes(i));

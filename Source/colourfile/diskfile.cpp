@@ -799,10 +799,17 @@ QString putBackJournal(const QString &path)
 
 QString dropJournal(const QString &path)
 {
-    const auto journal = journalOf(QFileInfo(path).canonicalFilePath());
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const auto journal = journalOf(canonical);
     if (!journal)
         return {};
-    const Step step = removeJournal(*journal);
+    // A save cut short by a kill may have left the file's new bytes in the
+    // system's cache only: they reach the disk before the journal goes, or a
+    // power cut could leave a file that neither the user kept nor the journal holds.
+    Descriptor file(nativeName(canonical), O_RDONLY | O_NONBLOCK);
+    Step step = file.isOpen() ? check(::fsync(file.fd())) : lastError();
+    if (!step.failed())
+        step = removeJournal(*journal);
     return step.failed() ? reason(step.error) : QString();
 }
 

@@ -107,7 +107,7 @@ QList<FileProblem> repeatedSectionProblems(const ColorTable &table, const QStrin
 {
     QHash<int, TextPlace> firstHeaders;  // by section position
     for (int position = 0, section = 0; position < table.nodeCount(); ++position)
-        if (!table.node(position).isEntry())
+        if (table.entryNumberAt(position) < 0)
             firstHeaders.insert(position, places.sectionHeaders[size_t(section++)]);
     QList<FileProblem> problems;
     for (qsizetype i = 0; i < duplicates.size(); ++i) {

@@ -152,14 +152,13 @@ bool nameComesBack(NodeKind kind, const QString &name, const QString &red)
     ColorTable table;
     table.header.clear();
     const QByteArray section = kind == NodeKind::Section ? bytes : QByteArray("[S]");
-    table.addSection(section);
-    table.addEntryAt(0, 0, kind == NodeKind::Entry ? bytes : QByteArray("e"));
-    table.appendValue(ValueList::Rouge, red);
-    for (ValueList list : valuesAfterRed)
-        table.appendNumber(list, 1);
+    const QByteArray entry = kind == NodeKind::Entry ? bytes : QByteArray("e");
+    const int placedSection = table.newSection(section);
+    table.placeNode(placedSection, table.sectionPlace(0));
+    table.placeNode(table.newEntry(entry, {red, "1", "1", "1"}), table.entryPlace(placedSection, 0));
     ColorTable read;
     readColorText(colorFileBytes(table), read);
-    return read.nodeCount() == 2 && read.textBytes(0) == section && read.textBytes(1) == table.textBytes(1)
+    return read.nodeCount() == 2 && read.textBytes(0) == section && read.textBytes(1) == entry
         && read.parentAt(1) == 0 && read.value(ValueList::Rouge, 0) == red;
 }
 

@@ -154,13 +154,19 @@ bool isColorNumber(QStringView text)
     return ok && number <= 255 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// What the preview takes of a channel's text.
+int previewValue(int channel, QStringView text)
+{
+    return channel == alphaChannel ? Module1::opacityOf(text) : ColorValues::component(text);
+}
+
 // What the field and screen readers say of a value that is no colour number; empty for one that is.
-QString notAColorNumberNote(const QString &text)
+QString notAColorNumberNote(int channel, const QString &text)
 {
     if (isColorNumber(text))
         return QString();
     return QStringLiteral("« %1 » n'est pas un nombre de 0 à 255 : gardé tel quel, l'aperçu utilise %2.")
-        .arg(text, ColorValues::valueText(ColorValues::component(text)));
+        .arg(text, ColorValues::valueText(previewValue(channel, text)));
 }
 
 // Warm background and dark red text: seen at a glance, still readable.
@@ -356,12 +362,13 @@ void ColorFrame::showText(int channel, const QString &text)
 
 // A value that is no colour number is kept as typed: the field shows it in a
 // warning style and says, to the pointer and to screen readers, what the
-// preview takes instead. A disabled alpha says why.
+// preview takes instead. A disabled alpha, or one typed as 0, says it means none.
 void ColorFrame::showValueKind(int channel)
 {
     QLineEdit *field = m_texts[size_t(channel)];
-    const bool noAlpha = channel == alphaChannel && !m_hasAlpha;
-    const QString note = noAlpha ? QString() : notAColorNumberNote(field->text());
+    const QString text = field->text();
+    const bool noAlpha = channel == alphaChannel && (!m_hasAlpha || (isColorNumber(text) && text.toInt() == 0));
+    const QString note = noAlpha ? QString() : notAColorNumberNote(channel, text);
     field->setPalette(note.isEmpty() ? QPalette() : warningPalette(palette()));
     field->setToolTip(noAlpha ? noAlphaTip : note);
     field->setAccessibleDescription(noAlpha ? noAlphaWords : note);
@@ -371,7 +378,7 @@ void ColorFrame::showValueKind(int channel)
 void ColorFrame::updatePreview(int channel)
 {
     if (channel == alphaChannel)
-        Module1::SetTranslucency(m_tra, ColorValues::component(m_texts[alphaChannel]->text()));
+        Module1::SetTranslucency(m_tra, Module1::opacityOf(m_texts[alphaChannel]->text()));
     else
         Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
     emit previewChanged();

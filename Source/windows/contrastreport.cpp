@@ -53,8 +53,7 @@ QList<ContrastRow> contrastRows(const ColorTable &table, int referenceEntry)
     const quint32 reference = entryColor(table, referenceEntry);
     QList<ContrastRow> rows;
     // The entries the tree holds, in file order: deleted ones keep their storage but are no longer placed.
-    for (int i = 0; i < table.fileOrderSize(); ++i) {
-        const int position = table.nodeInFileOrder(i);
+    for (int position = table.firstInFileOrder(); position >= 0; position = table.nextInFileOrder(position)) {
         const int n = table.entryNumberAt(position);
         if (n < 0 || n == referenceEntry)
             continue;

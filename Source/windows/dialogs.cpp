@@ -82,14 +82,17 @@ bool StandardDialogs::askGoOn(QWidget *parent, const QString &title, const QStri
     return box.clickedButton() == goOn;
 }
 
-bool StandardDialogs::askFirstWay(QWidget *parent, const QString &title, const QString &text, const QString &first,
-                                  const QString &second)
+// Échap and the box's close button press "Annuler", its escape button.
+std::optional<qsizetype> StandardDialogs::askWay(QWidget *parent, const QString &title, const QString &text,
+                                                 const QStringList &ways)
 {
-    QMessageBox box(QMessageBox::Question, title, shownText(text), QMessageBox::NoButton, parent);
-    QPushButton *firstWay = box.addButton(first, QMessageBox::AcceptRole);
-    QPushButton *secondWay = box.addButton(second, QMessageBox::RejectRole);
-    box.setDefaultButton(firstWay);
-    box.setEscapeButton(secondWay);
+    QMessageBox box(QMessageBox::Question, title, shownText(text), QMessageBox::Cancel, parent);
+    QList<QAbstractButton *> buttons;
+    for (const QString &way : ways)
+        buttons << box.addButton(way, QMessageBox::AcceptRole);
+    box.setDefaultButton(static_cast<QPushButton *>(buttons.value(0)));
+    box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
-    return box.clickedButton() == firstWay;
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? std::nullopt : std::optional(chosen);
 }

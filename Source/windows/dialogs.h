@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,9 +32,12 @@ public:
     virtual SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) = 0;
     // True to go on, false to cancel.
     virtual bool askGoOn(QWidget *parent, const QString &title, const QString &text) = 0;
-    // Two ways to go on, the second also taken when the box is closed: true for the first.
-    virtual bool askFirstWay(QWidget *parent, const QString &title, const QString &text, const QString &first,
-                             const QString &second) = 0;
+    // Ways to go on as buttons, in order, the first one the default, then
+    // "Annuler": the index of the way chosen, or nothing when the user
+    // cancelled, pressed Échap or closed the box, after which the caller
+    // leaves everything as it was.
+    virtual std::optional<qsizetype> askWay(QWidget *parent, const QString &title, const QString &text,
+                                            const QStringList &ways) = 0;
 };
 
 // The dialogs of Qt: QFileDialog, QColorDialog and QMessageBox.
@@ -47,6 +51,6 @@ public:
                  const QString &details = QString()) override;
     SaveChoice askSave(QWidget *parent, const QString &title, const QString &text) override;
     bool askGoOn(QWidget *parent, const QString &title, const QString &text) override;
-    bool askFirstWay(QWidget *parent, const QString &title, const QString &text, const QString &first,
-                     const QString &second) override;
+    std::optional<qsizetype> askWay(QWidget *parent, const QString &title, const QString &text,
+                                    const QStringList &ways) override;
 };

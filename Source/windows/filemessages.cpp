@@ -55,7 +55,7 @@ void FileMessages::tellLostText(const SaveChanges &changes)
              + firstLines(lines, changes.linesLosingText - lines.size()));
 }
 
-bool FileMessages::readAsUtf8(const QString &path, const QString &unencodable)
+std::optional<bool> FileMessages::readAsUtf8(const QString &path, const QString &unencodable)
 {
     QString text = QStringLiteral("Le fichier « %1 » semble écrit en UTF-8 : lu tel quel, ses caractères "
                                   "accentués s'affichent mal (« Ã© » au lieu de « é »).\r\n"
@@ -65,8 +65,9 @@ bool FileMessages::readAsUtf8(const QString &path, const QString &unencodable)
     if (!unencodable.isEmpty())
         text += QStringLiteral("\r\nCes caractères n'existent pas en Windows-1252 et deviendront « ? » : %1")
                     .arg(unencodable);
-    return m_dialogs.askFirstWay(m_window, programName, text + QStringLiteral("\r\nLire le fichier en UTF-8 ?"),
-                                 QStringLiteral("Lire en &UTF-8"), QStringLiteral("Lire &tel quel"));
+    const auto way = m_dialogs.askWay(m_window, programName, text + QStringLiteral("\r\nLire le fichier en UTF-8 ?"),
+                                      {QStringLiteral("Lire en &UTF-8"), QStringLiteral("Lire &tel quel")});
+    return way ? std::optional(*way == 0) : std::nullopt;
 }
 
 void FileMessages::warnNotColourFile(const QString &path, qint64 entries, qint64 colourEntries, qint64 linesIgnored)
@@ -139,12 +140,20 @@ void FileMessages::nameRefused(const QString &problem)
     show(CommonDialog::MessageKind::Warning, QStringLiteral("Ce nom ne peut pas être donné :\r\n%1").arg(problem));
 }
 
-bool FileMessages::mayPutBackInterruptedSave(const QString &path)
+std::optional<FileMessages::InterruptedSave> FileMessages::askAboutInterruptedSave(const QString &path)
 {
-    return mayGoOn(QStringLiteral("Le dernier enregistrement du fichier « %1 » a été interrompu ; son contenu "
-                                  "d'avant cet enregistrement a été gardé.\r\nRemettre ce contenu d'avant ? "
-                                  "(Sinon, le fichier est gardé tel qu'il est et le contenu d'avant est effacé.)")
-                       .arg(path));
+    const QString text =
+        QStringLiteral("Le dernier enregistrement du fichier « %1 » a été interrompu : le fichier peut n'en contenir "
+                       "qu'une partie. Son contenu d'avant cet enregistrement a été gardé à part.\r\n"
+                       "Remettre l'ancien contenu, ou garder le fichier tel qu'il est et effacer l'ancien contenu ?"
+                       "\r\n« Annuler » n'ouvre pas le fichier et garde les deux ; la question reviendra.")
+            .arg(path);
+    const auto way = m_dialogs.askWay(
+        m_window, programName, text,
+        {QStringLiteral("&Remettre l'ancien contenu"), QStringLiteral("&Garder le fichier tel qu'il est")});
+    if (!way)
+        return std::nullopt;
+    return *way == 0 ? InterruptedSave::PutBackOldContent : InterruptedSave::KeepFile;
 }
 
 void FileMessages::interruptedSaveFailed(const QString &path, const QString &reason)

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 struct SaveChanges;
 
@@ -24,8 +26,9 @@ public:
     void tellLostText(const SaveChanges &changes);
 
     // A file whose bytes look like UTF-8: true to read it as UTF-8, false to
-    // read it as it stands. Unencodable: what the code page cannot hold.
-    bool readAsUtf8(const QString &path, const QString &unencodable);
+    // read it as it stands, nothing to open nothing. Unencodable: what the
+    // code page cannot hold.
+    std::optional<bool> readAsUtf8(const QString &path, const QString &unencodable);
     // A file just opened whose entries mostly lack four values from 0 to 255,
     // or that has none and lines of no kind.
     void warnNotColourFile(const QString &path, qint64 entries, qint64 colourEntries, qint64 linesIgnored);
@@ -51,8 +54,11 @@ public:
     CommonDialog::SaveChoice askSaveChanges(const QString &path);
 
     // A save of the file at path was interrupted and left the file's old
-    // content: true to put it back, false to keep the file as it is.
-    bool mayPutBackInterruptedSave(const QString &path);
+    // content in a journal: put it back (the default), or keep the file as it
+    // is and drop the journal. Nothing leaves both as they are, to be asked
+    // again at the next opening.
+    enum class InterruptedSave { PutBackOldContent, KeepFile };
+    std::optional<InterruptedSave> askAboutInterruptedSave(const QString &path);
     void interruptedSaveFailed(const QString &path, const QString &reason);
 
 private:

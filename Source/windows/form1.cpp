@@ -54,15 +54,20 @@ QString withIniSuffix(const QString &path)
 }
 
 // A save of the file cut short by a kill or a power cut left its old content
-// in a journal: the user puts it back or keeps the file as it is.
-void recoverInterruptedSave(FileMessages &messages, const QString &path)
+// in a journal: the user puts it back or keeps the file as it is. False when
+// the user chose neither: the file and its journal stay, and nothing opens.
+bool recoverInterruptedSave(FileMessages &messages, const QString &path)
 {
     if (!DiskFile::hasJournal(path))
-        return;
-    const QString error = messages.mayPutBackInterruptedSave(path) ? DiskFile::putBackJournal(path)
-                                                                   : DiskFile::dropJournal(path);
+        return true;
+    const auto choice = messages.askAboutInterruptedSave(path);
+    if (!choice)
+        return false;
+    const QString error = *choice == FileMessages::InterruptedSave::PutBackOldContent ? DiskFile::putBackJournal(path)
+                                                                                      : DiskFile::dropJournal(path);
     if (!error.isEmpty())
         messages.interruptedSaveFailed(path, error);
+    return true;
 }
 
 // The bytes of the file just read, read again through the same checks, as
@@ -371,7 +376,8 @@ void Form1::openCommand()
 // save cannot overwrite that file with it.
 bool Form1::openFile(const QString &path)
 {
-    recoverInterruptedSave(m_messages, path);
+    if (!recoverInterruptedSave(m_messages, path))
+        return false;
     ReadResult result;
     {
         WaitCursor wait;
@@ -381,22 +387,25 @@ bool Form1::openFile(const QString &path)
         m_messages.openFailed(path, result.error);
         return false;
     }
-    const bool readAsUtf8 = readAsUtf8IfChosen(result);
+    const std::optional<bool> readAsUtf8 = readAsUtf8IfChosen(result);
+    if (!readAsUtf8)
+        return false;
     {
         WaitCursor wait;
         m_document->replace(std::move(result.table), result.stamp);
     }
     // The text now stands in the code page, unlike the file's: a save writes it so.
-    if (readAsUtf8)
+    if (*readAsUtf8)
         m_document->history()->resetClean();
     tellAboutReadFile(result);
     return true;
 }
 
 // A file whose text looks like UTF-8 is read again as UTF-8 when the user
-// chooses so. Only a file holding text beyond ASCII, or one whose bytes a save
-// would not give back (a byte-order mark among them), is looked at again.
-bool Form1::readAsUtf8IfChosen(ReadResult &result)
+// chooses so; nothing when the user cancelled the opening. Only a file holding
+// text beyond ASCII, or one whose bytes a save would not give back (a
+// byte-order mark among them), is looked at again.
+std::optional<bool> Form1::readAsUtf8IfChosen(ReadResult &result)
 {
     if (!result.changes.rewritten && !FileKind::holdsBeyondAscii(result.table))
         return false;
@@ -404,10 +413,10 @@ bool Form1::readAsUtf8IfChosen(ReadResult &result)
     if (!FileKind::looksUtf8(bytes))
         return false;
     const FileKind::CodePageText text = FileKind::fromUtf8(bytes);
-    if (!m_messages.readAsUtf8(result.table.path, text.unencodable))
-        return false;
-    result.duplicates = readColorText(text.bytes, result.table, result.changes);
-    return true;
+    const std::optional<bool> asUtf8 = m_messages.readAsUtf8(result.table.path, text.unencodable);
+    if (asUtf8.value_or(false))
+        result.duplicates = readColorText(text.bytes, result.table, result.changes);
+    return asUtf8;
 }
 
 // What the user should know of a file just opened, before editing it.

@@ -33,8 +33,9 @@ public:
     const ColorTable &table() const { return m_document->table(); }
 
     // Reads the file and, only when that succeeds, shows it in place of the
-    // current document; tells the user why otherwise. Asks nothing about
-    // unsaved changes.
+    // current document; tells the user why otherwise, and false also when the
+    // user cancelled a question of the opening. Asks nothing about unsaved
+    // changes.
     bool openFile(const QString &path);
 
 protected:
@@ -66,7 +67,7 @@ private:
     bool writeTable(const QString &path);
     bool headerReadsBack();
     void showCurrentEntry();
-    bool readAsUtf8IfChosen(ReadResult &result);
+    std::optional<bool> readAsUtf8IfChosen(ReadResult &result);
     void tellAboutReadFile(const ReadResult &result);
     bool maybeSave();
     void showFileInStatusBar();
