@@ -397,7 +397,7 @@ void checkPlaces(QByteArrayView input)
     const size_t entries = size_t(table.valueCount(ValueList::Rouge));
     size_t sections = 0;
     for (int position = 0; position < table.nodeCount(); ++position)
-        sections += table.node(position).isEntry() ? 0 : 1;
+        sections += table.entryNumberAt(position) < 0 ? 1 : 0;
     if (places.entries.size() != entries || places.values.size() != entries || places.sectionHeaders.size() != sections
         || qint64(places.lostText.size()) != lost.linesLosingText)
         violation("reading with places", QStringLiteral("%1 entries, %2 sections, %3 lines losing text; places for "

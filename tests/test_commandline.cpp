@@ -59,20 +59,27 @@ QByteArray awkwardScheme()
 {
     ColorTable table;
     table.header = QStringLiteral("# Thème « essai », 100 %\r\n#\tavec tabulation\r\n");
-    const auto entry = [&table](int section, int number, const QString &name, std::array<int, 4> values) {
-        table.addEntryAt(section, number, CodePage::encode(name));
-        for (ValueList list : valueLists)
-            table.appendNumber(list, quint8(values[size_t(list)]));
+    const auto entry = [&table](int section, const QString &name, std::array<int, 4> values) {
+        std::array<QString, 4> texts;
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::number(values[i]);
+        const int position = table.newEntry(CodePage::encode(name), texts);
+        table.placeNode(position, table.entryPlace(section, int(table.siblingsUnder(section).size())));
     };
-    entry(-1, 0, QStringLiteral("Avant tout"), {1, 2, 3, 0});
-    table.addSection(CodePage::encode(QStringLiteral("[Fenêtre principale]")));
-    entry(1, 1, QStringLiteral("Fond d'écran"), {250, 244, 232, 255});
-    entry(1, 2, QStringLiteral("Ombre, douce"), {10, 20, 30, 128});
-    entry(1, 3, QStringLiteral("  Espacé  "), {0, 0, 0, 0});
-    table.addSection(CodePage::encode(QStringLiteral("[Sélection]")));
-    entry(5, 4, QStringLiteral("Fond d'écran"), {214, 110, 40, 128});
-    entry(5, 5, QStringLiteral("Texte sélectionné € 5"), {255, 255, 255, 255});
-    table.addSection(CodePage::encode(QStringLiteral("[Vide]")));
+    const auto section = [&table](const QString &name) {
+        const int position = table.newSection(CodePage::encode(name));
+        table.placeNode(position, table.sectionPlace(int(table.roots().size())));
+        return position;
+    };
+    entry(-1, QStringLiteral("Avant tout"), {1, 2, 3, 0});
+    const int window = section(QStringLiteral("[Fenêtre principale]"));
+    entry(window, QStringLiteral("Fond d'écran"), {250, 244, 232, 255});
+    entry(window, QStringLiteral("Ombre, douce"), {10, 20, 30, 128});
+    entry(window, QStringLiteral("  Espacé  "), {0, 0, 0, 0});
+    const int selection = section(QStringLiteral("[Sélection]"));
+    entry(selection, QStringLiteral("Fond d'écran"), {214, 110, 40, 128});
+    entry(selection, QStringLiteral("Texte sélectionné € 5"), {255, 255, 255, 255});
+    section(QStringLiteral("[Vide]"));
     return colorFileBytes(table);
 }
 

@@ -171,7 +171,7 @@ QStringList sectionsOf(const ColorTable &table)
 {
     QStringList sections;
     for (qsizetype row = 0; row < table.roots().size(); ++row)
-        if (const int position = table.roots()[row]; !table.node(position).isEntry())
+        if (const int position = table.roots()[row]; table.entryNumberAt(position) < 0)
             sections << table.text(position);
     return sections;
 }
@@ -222,7 +222,7 @@ QList<DocumentEntry> documentEntries(const ColorTable &table)
 {
     QList<DocumentEntry> entries;
     const auto add = [&](int position, const QString &section) {
-        const int n = table.node(position).entryNumber;
+        const int n = table.entryNumberAt(position);
         DocumentEntry entry{section, table.text(position), {}};
         for (ValueList list : valueLists)
             entry.values[size_t(list)] = table.value(list, n);
@@ -231,7 +231,7 @@ QList<DocumentEntry> documentEntries(const ColorTable &table)
     const ColorTable::Siblings roots = table.roots();
     for (qsizetype row = 0; row < roots.size(); ++row) {
         const int position = roots[row];
-        if (table.node(position).isEntry()) {
+        if (table.entryNumberAt(position) >= 0) {
             add(position, QString());
             continue;
         }

@@ -50,28 +50,27 @@ Scheme schemeOf(const ColorTable &table)
     scheme.header = table.header.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
     const QList<DocumentEntry> entries = documentEntries(table);
     for (qsizetype row = 0; row < table.roots().size(); ++row)
-        if (const int position = table.roots()[row]; !table.node(position).isEntry())
+        if (const int position = table.roots()[row]; table.entryNumberAt(position) < 0)
             scheme.section(table.text(position));
     for (const DocumentEntry &entry : entries)
         scheme.section(entry.section).entries << SchemeEntry{entry.name, entry.values};
     return scheme;
 }
 
+// Built as the editor builds a document: each node placed at the end of its siblings.
 ColorTable tableOf(const Scheme &scheme)
 {
     ColorTable table;
     table.header = scheme.header.isEmpty() ? QString() : scheme.header.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    int number = 0;
     for (const SchemeSection &section : scheme.sections) {
-        int position = -1;
+        int parent = -1;
         if (!section.name.isEmpty()) {
-            table.addSection(CodePage::encode(section.name));
-            position = table.nodeCount() - 1;
+            parent = table.newSection(CodePage::encode(section.name));
+            table.placeNode(parent, table.sectionPlace(int(table.roots().size())));
         }
         for (const SchemeEntry &entry : section.entries) {
-            table.addEntryAt(position, number++, CodePage::encode(entry.name));
-            for (ValueList list : valueLists)
-                table.appendValue(list, entry.values[size_t(list)]);
+            const int position = table.newEntry(CodePage::encode(entry.name), entry.values);
+            table.placeNode(position, table.entryPlace(parent, int(table.siblingsUnder(parent).size())));
         }
     }
     return table;
