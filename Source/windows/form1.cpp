@@ -362,7 +362,9 @@ void Form1::newCommand()
         return;
     ColorTable empty;
     empty.path = path;
-    const auto result = writeColorFile(empty);
+    // The file as it was when chosen: one put there since is not written over.
+    const DiskFile::Stamp chosen = DiskFile::stampOf(path);
+    const auto result = writeColorFile(empty, Unencodable::Refuse, &chosen);
     if (!result.ok) {
         m_messages.saveFailed(path, result.error);
         return;
