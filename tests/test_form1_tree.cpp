@@ -338,6 +338,48 @@ private slots:
         QCOMPARE(form->statusBar()->currentMessage(), told);
     }
 
+    // Which sections are unfolded, by name.
+    QStringList unfolded() const
+    {
+        QStringList names;
+        const QAbstractItemModel *model = tree()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (tree()->isExpanded(model->index(row, 0)))
+                names << model->index(row, 0).data().toString();
+        return names;
+    }
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (const QModelIndex &index : tree()->selectionModel()->selectedIndexes())
+            names << index.data().toString();
+        return names;
+    }
+
+    // Clearing the filter and undoing keep the user's folding and selection.
+    void filterAndUndoKeepFoldingAndSelection()
+    {
+        const QModelIndex fenetre = tree()->model()->index(0, 0);
+        tree()->collapse(fenetre);
+        clickEntry(3);  // Survol
+        QTest::keySequence(form.get(), QKeySequence::Find);
+        auto *field = child<QLineEdit>("Filtre");
+        QTest::keyClicks(field, QStringLiteral("o"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(unfolded(), QStringList({"[Menu]"}));
+        QCOMPARE(selectedNames(), QStringList({"Survol"}));
+        pressInTree(Qt::Key_Delete);
+        QCOMPARE(rows().last(), QStringLiteral("  Barre"));
+
+        // A section deleted and given back leaves the other sections' folding as it was.
+        tree()->setCurrentIndex(tree()->model()->index(1, 0));  // [Menu]
+        pressInTree(Qt::Key_Delete);
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QCOMPARE(unfolded(), QStringList({"[Menu]"}));
+        QCOMPARE(selectedNames().size(), 2);  // what came back: [Menu] and Barre
+        QVERIFY(selectedNames().contains(QStringLiteral("[Menu]")));
+    }
+
     // "Nouveau" stores the default header at the chosen place, ".ini" added, and opens it.
     void newFileIsStoredAndOpened()
     {
