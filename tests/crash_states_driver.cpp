@@ -57,8 +57,7 @@ int interrupt(const QString &path, const QString &now)
 // The bytes at path as one line: "-" when there is no file there.
 QByteArray heldBytes(const QString &path)
 {
-    QFile file(path);
-    return file.exists() ? readBytes(path).toHex() : QByteArray("-");
+    return QFileInfo::exists(path) ? readBytes(path).toHex() : QByteArray("-");
 }
 
 // One line per state: the file's bytes, whether a journal is still offered,
@@ -69,8 +68,7 @@ int recover(const QString &path)
         QString error;
         if (DiskFile::hasJournal(path))
             error = DiskFile::putBackJournal(path);
-        const QByteArray offered = DiskFile::hasJournal(path) ? "1" : "0";
-        std::cout << heldBytes(path).constData() << ' ' << offered.constData() << ' '
+        std::cout << heldBytes(path).constData() << ' ' << (DiskFile::hasJournal(path) ? '1' : '0') << ' '
                   << error.simplified().toStdString() << std::endl;
     }
     return 0;
