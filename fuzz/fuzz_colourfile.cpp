@@ -7,8 +7,13 @@
 // renames, duplicates, moves and deletes, with names the name rule accepts)
 // come back from a save and a reading as the same tree, names, values and
 // header. Saves and readings through files on disk give the same as in memory.
+// The check's places stand for what was read, and every table exported to the
+// other programs' formats and imported back is the same document; the three
+// readers take any bytes.
 
 #include "codepage.h"
+#include "colordiff.h"
+#include "interchange.h"
 #include "readback.h"
 #include "colortable.h"
 #include "colorwriter.h"
@@ -382,6 +387,44 @@ void checkThroughFiles(QByteArrayView input, const QByteArray &expected)
 
 }  // namespace
 
+// One place for each entry, value list item, section and line losing text.
+void checkPlaces(QByteArrayView input)
+{
+    ColorTable table;
+    LostText lost;
+    ReadPlaces places;
+    readColorText(input, table, lost, places);
+    const size_t entries = size_t(table.valueCount(ValueList::Rouge));
+    size_t sections = 0;
+    for (int position = 0; position < table.nodeCount(); ++position)
+        sections += table.entryNumberAt(position) < 0 ? 1 : 0;
+    if (places.entries.size() != entries || places.values.size() != entries || places.sectionHeaders.size() != sections
+        || qint64(places.lostText.size()) != lost.linesLosingText)
+        violation("reading with places", QStringLiteral("%1 entries, %2 sections, %3 lines losing text; places for "
+                                                        "%4 entries, %5 values, %6 sections, %7 lines")
+                                             .arg(entries).arg(sections).arg(lost.linesLosingText)
+                                             .arg(places.entries.size()).arg(places.values.size())
+                                             .arg(places.sectionHeaders.size()).arg(places.lostText.size()));
+}
+
+// The input read by each format's reader, and a file's table exported and imported back.
+void checkFormats(QByteArrayView input, const ColorTable &table)
+{
+    using namespace Interchange;
+    for (Format format : {Format::Gimp, Format::Kde, Format::Css}) {
+        const Imported imported = importText(input, format, QStringLiteral("fuzz"));
+        checkInvariant(imported.table, "importing the input");
+        const Imported back = importText(exportTable(table, format, QStringLiteral("fuzz")).bytes, format, QString());
+        if (!back.refused.isEmpty())
+            continue;
+        if (documentEntries(back.table) != documentEntries(table) || back.table.header != table.header)
+            violation("exporting and importing back",
+                      QStringLiteral("format %1 changed the document:\n--- before\n%2\n--- after\n%3")
+                          .arg(int(format))
+                          .arg(percentEncoded(colorFileBytes(table)), percentEncoded(colorFileBytes(back.table))));
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -405,5 +448,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkStructuralEdits(input, table);
 
     checkThroughFiles(input, saved);
+    checkPlaces(input);
+    checkFormats(input, reread);
     return 0;
 }

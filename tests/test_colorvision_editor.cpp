@@ -245,6 +245,26 @@ private slots:
         QCOMPARE(contrastLabel()->text(), contrastText(ColorVision::contrastRatio(0x777777, 0x000000)));
     }
 
+    // An alpha of 0 means "no alpha" the moment it is typed: the preview is
+    // opaque, and the title and the report give the same figure.
+    void typedAlphaOfZeroMeansNoAlpha()
+    {
+        openContrasts(voile);
+        makeReference(blanc);
+        action("checkContrasts")->trigger();
+        clickEntry(voile);
+        typeInto(text(4), QStringLiteral("0"));
+        QTest::keyClick(text(4), Qt::Key_Return);
+
+        QCOMPARE(valuesOf(voile).value(3), QStringLiteral("0"));
+        QCOMPARE(preview()->opacity(), 255);
+        verifyContrast("Contraste 21,00:1 AAA", "Contraste 21,00 pour 1, AAA");
+        const auto *list = report()->findChild<QTreeWidget *>(QStringLiteral("contrastList"));
+        const QList<QTreeWidgetItem *> rows = list->findItems(QStringLiteral("Voile"), Qt::MatchExactly);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->text(3), QStringLiteral("21,00:1"));
+    }
+
     void reportListsEntriesLowestFirst_data()
     {
         QTest::addColumn<bool>("byKey");

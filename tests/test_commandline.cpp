@@ -1,3 +1,6 @@
+#include "codepage.h"
+#include "colorwriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +20,7 @@ struct Run
     int status = -1;
     QStringList out;  // lines of standard output
     QStringList err;  // lines of standard error
+    QByteArray bytesOut;
 };
 
 Run run(const QStringList &arguments, const QString &folder)
@@ -33,7 +37,8 @@ Run run(const QStringList &arguments, const QString &folder)
     const auto lines = [](const QByteArray &bytes) {
         return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
     };
-    return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitCode(), lines(out), lines(process.readAllStandardError()), out};
 }
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -46,6 +51,36 @@ QByteArray contentOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(illisible)");
+}
+
+// A scheme of names with accents, blanks and commas, in two sections and an
+// entry before them, with alpha 0 (none), 128 and 255, as a save writes it.
+QByteArray awkwardScheme()
+{
+    ColorTable table;
+    table.header = QStringLiteral("# Thème « essai », 100 %\r\n#\tavec tabulation\r\n");
+    const auto entry = [&table](int section, const QString &name, std::array<int, 4> values) {
+        std::array<QString, 4> texts;
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::number(values[i]);
+        const int position = table.newEntry(CodePage::encode(name), texts);
+        table.placeNode(position, table.entryPlace(section, int(table.siblingsUnder(section).size())));
+    };
+    const auto section = [&table](const QString &name) {
+        const int position = table.newSection(CodePage::encode(name));
+        table.placeNode(position, table.sectionPlace(int(table.roots().size())));
+        return position;
+    };
+    entry(-1, QStringLiteral("Avant tout"), {1, 2, 3, 0});
+    const int window = section(QStringLiteral("[Fenêtre principale]"));
+    entry(window, QStringLiteral("Fond d'écran"), {250, 244, 232, 255});
+    entry(window, QStringLiteral("Ombre, douce"), {10, 20, 30, 128});
+    entry(window, QStringLiteral("  Espacé  "), {0, 0, 0, 0});
+    const int selection = section(QStringLiteral("[Sélection]"));
+    entry(selection, QStringLiteral("Fond d'écran"), {214, 110, 40, 128});
+    entry(selection, QStringLiteral("Texte sélectionné € 5"), {255, 255, 255, 255});
+    section(QStringLiteral("[Vide]"));
+    return colorFileBytes(table);
 }
 
 // A file in the program's own layout, which a save gives back byte for byte.
@@ -175,13 +210,13 @@ private slots:
         QTest::newRow("unknown") << QStringList{"--bogus", "f.ini"} << "option inconnue « bogus ».";
         QTest::newRow("no file") << QStringList{"--check"} << "il manque les fichiers.";
         QTest::newRow("two modes") << QStringList{"--check", "--normalise", "f.ini"}
-                                   << "une seule des options --check et --normalise à la fois.";
+                                   << "une seule des options --check, --normalise, --export, --import et --diff à la fois.";
         QTest::newRow("strict alone") << QStringList{"--strict", "f.ini"}
-                                      << "il manque une option : --check ou --normalise.";
+                                      << "il manque une option : --check, --normalise, --export, --import ou --diff.";
         QTest::newRow("dry run with check") << QStringList{"--check", "--dry-run", "f.ini"}
                                             << "--dry-run ne va qu'avec --normalise.";
         QTest::newRow("strict with normalise") << QStringList{"--normalise", "--strict", "f.ini"}
-                                               << "--strict ne va qu'avec --check.";
+                                               << "--strict ne va qu'avec --check ou --import.";
     }
 
     void wrongOptionsGiveTwo()
@@ -193,6 +228,195 @@ private slots:
         const Run said = run(arguments, dir.path());
         QCOMPARE(said.status, 2);
         QCOMPARE(said.err, (QStringList{"kelvracolor : " + why, "Voir « kelvracolor --help »."}));
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), clean);
+    }
+
+    // Entries matched by section and name; what is left is explained as a
+    // rename or a move only where a single pairing fits.
+    void diffTellsEachChange_data()
+    {
+        QTest::addColumn<QByteArray>("older");
+        QTest::addColumn<QByteArray>("newer");
+        QTest::addColumn<QStringList>("said");
+        const QByteArray base = "# En-tête\r\n\r\n\r\n[A]\r\nFond=250, 244, 232, 255\r\nTexte=48, 36, 30, 0\r\n"
+                                "\r\n[B]\r\nLien=0, 0, 255, 128\r\n";
+        const auto with = [&](const char *from, const char *to) { return QByteArray(base).replace(from, to); };
+        QTest::newRow("same document, other layout")
+            << base << QByteArray("# En-tête\n[A]\nFond=250,244,232,255\nTexte=48,36,30,0\n[B]\nLien=0,0,255,128\n")
+            << QStringList{};
+        QTest::newRow("changed, largest first")
+            << base << with("Fond=250, 244, 232, 255", "Fond=250, 244, 222, 255").replace("Texte=48, 36, 30, 0", "Texte=48, 36, 31, 200")
+            << QStringList{"modifiée : [A] Fond : #FAF4E8 → #FAF4DE, alpha 255 ; ΔE00 3,97",
+                           "modifiée : [A] Texte : #30241E → #30241F, sans alpha → alpha 200 ; ΔE00 0,64, non visible"};
+        QTest::newRow("alpha only") << base << with("Lien=0, 0, 255, 128", "Lien=0, 0, 255, 0")
+                                    << QStringList{"modifiée : [B] Lien : #0000FF, alpha 128 → sans alpha"};
+        QTest::newRow("renamed") << base << with("Texte=", "\xC9" "crit=")  // in the code page, as the files are
+                                 << QStringList{"renommée : [A] Texte → Écrit"};
+        QTest::newRow("moved") << base
+                               << with("Texte=48, 36, 30, 0\r\n", "").replace("Lien=", "Texte=48, 36, 30, 0\r\nLien=")
+                               << QStringList{"déplacée : Texte : [A] → [B]"};
+        QTest::newRow("added and removed")
+            << base << with("Lien=0, 0, 255, 128", "Visit\xE9=128, 0, 128, 255")
+            << QStringList{"supprimée : [B] Lien : #0000FF, alpha 128", "ajoutée : [B] Visité : #800080, alpha 255"};
+        QTest::newRow("two renames of like values are no rename")
+            << with("Texte=48, 36, 30, 0", "Texte=250, 244, 232, 255")
+            << with("Texte=48, 36, 30, 0", "Texte=250, 244, 232, 255").replace("Fond=", "Fonds=").replace("Texte=", "Textes=")
+            << QStringList{"supprimée : [A] Fond : #FAF4E8, alpha 255", "supprimée : [A] Texte : #FAF4E8, alpha 255",
+                           "ajoutée : [A] Fonds : #FAF4E8, alpha 255", "ajoutée : [A] Textes : #FAF4E8, alpha 255"};
+        QTest::newRow("sections, order and header")
+            << base
+            << QByteArray("# Autre\r\n\r\n\r\n[B]\r\nLien=0, 0, 255, 128\r\n\r\n[A]\r\nTexte=48, 36, 30, 0\r\n"
+                          "Fond=250, 244, 232, 255\r\n\r\n[C]\r\n")
+            << QStringList{"section ajoutée : [C]", "ordre des sections changé", "ordre des entrées changé dans [A]",
+                           "en-tête de commentaires changé"};
+    }
+
+    void diffTellsEachChange()
+    {
+        QFETCH(QByteArray, older);
+        QFETCH(QByteArray, newer);
+        QFETCH(QStringList, said);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("old.ini")), older));
+        QVERIFY(write(dir.filePath(QStringLiteral("new.ini")), newer));
+        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("new.ini")}, dir.path());
+        QCOMPARE(diff.out, said);
+        QCOMPARE(diff.err, QStringList());
+        QCOMPARE(diff.status, said.isEmpty() ? 0 : 1);
+    }
+
+    void diffOfUnreadableFileGivesTwo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("old.ini")), clean));
+        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("absent.ini")}, dir.path());
+        QCOMPARE(diff.status, 2);
+        QCOMPARE(diff.err, QStringList{QStringLiteral("absent.ini: erreur: Aucun fichier ou dossier de ce nom")});
+        QCOMPARE(run({QStringLiteral("--diff"), QStringLiteral("old.ini")}, dir.path()).status, 2);
+    }
+
+    // Exported and imported back, a scheme is the same document in every
+    // format, and the export's notes say what the other program will not see.
+    void formatsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("unseen");
+        QTest::newRow("GIMP") << "gpl"
+                              << QStringList{"f.ini: avertissement: GIMP ne voit pas les sections : elles sont gardées "
+                                             "dans les commentaires",
+                                             "f.ini: avertissement: GIMP ne voit pas l'alpha : il est gardé dans les "
+                                             "commentaires"};
+        QTest::newRow("KDE") << "kde"
+                             << QStringList{"f.ini: avertissement: des noms qu'une clé KDE ne peut pas tenir (« = », "
+                                            "crochets, blancs aux extrémités) y sont changés ; le nom exact est dans "
+                                            "les commentaires"};
+        QTest::newRow("CSS") << "css"
+                             << QStringList{"f.ini: avertissement: les noms CSS sont en kebab-case, sans accents ni "
+                                            "sections ; les noms exacts et les sections sont dans les commentaires"};
+    }
+
+    void formatsRoundTrip()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, unseen);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), awkwardScheme()));
+        QCOMPARE(run({QStringLiteral("--check"), QStringLiteral("f.ini")}, dir.path()).status, 0);
+        const Run exported = run({"--export", format, "f.ini", "-o", "f.out"}, dir.path());
+        QCOMPARE(exported.err, unseen);
+        QCOMPARE(exported.status, 0);
+        const Run toOutput = run({"--export", format, "f.ini"}, dir.path());
+        QCOMPARE(toOutput.bytesOut, contentOf(dir.filePath(QStringLiteral("f.out"))));
+        const Run imported = run({"--import", format, "f.out", "-o", "back.ini"}, dir.path());
+        QCOMPARE(imported.err, QStringList());
+        QCOMPARE(imported.status, 0);
+        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("f.ini"), QStringLiteral("back.ini")}, dir.path());
+        QCOMPARE(diff.out, QStringList());
+        QCOMPARE(diff.status, 0);
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("back.ini"))), awkwardScheme());
+    }
+
+    // Files written by the other programs, read as those programs mean them.
+    void importsOtherProgramsFiles_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::addColumn<QByteArray>("colourFile");
+        const QByteArray header = "#################\r\n# Generer par Kelvra Color\r\n#################\r\n\r\n";
+        QTest::newRow("GIMP without Name:")
+            << "gpl" << QByteArray("GIMP Palette\n# made by hand\nColumns: 4\n255 0 0\tRouge vif\n  0 128 255 Bleu ciel\n"
+                                   "10 20 30\n")
+            << QStringList{}
+            << header + "\r\n[palette]\r\nRouge vif=255, 0, 0, 0\r\nBleu ciel=0, 128, 255, 0\r\nSans nom=10, 20, 30, 0\r\n";
+        QTest::newRow("KDE scheme")
+            << "kde"
+            << QByteArray("[ColorEffects:Disabled]\nColor=56,56,56\nContrastAmount=0.65\n\n[Colors:Header][Inactive]\n"
+                          "BackgroundNormal=227,229,231\n\n[General]\nColorScheme=BreezeLight\nName=Breeze Light\n\n"
+                          "[WM]\nactiveBackground=227,229,231,128\n")
+            << QStringList{"palette.in: avertissement: clé « ContrastAmount » de [ColorEffects:Disabled] laissée de "
+                           "côté : « 0.65 » n'est pas une couleur",
+                           "palette.in: avertissement: clé « ColorScheme » de [General] laissée de côté : « BreezeLight » "
+                           "n'est pas une couleur",
+                           "palette.in: avertissement: clé « Name » de [General] laissée de côté : « Breeze Light » "
+                           "n'est pas une couleur"}
+            << header + "\r\n[ColorEffects:Disabled]\r\nColor=56, 56, 56, 0\r\n\r\n[Colors:Header][Inactive]\r\n"
+                        "BackgroundNormal=227, 229, 231, 0\r\n\r\n[WM]\r\nactiveBackground=227, 229, 231, 128\r\n";
+        QTest::newRow("CSS")
+            << "css"
+            << QByteArray("/* a theme */\n:root {\n  --accent: rgb(255, 128, 0);\n  --shade: rgba(0 0 0 / 50%);\n"
+                          "  --gap: 4px;\n  color: red;\n}\n.dark { --accent: #333; --link: #0af8; --text: white }\n")
+            << QStringList{"palette.in: avertissement: propriété « --gap » laissée de côté : « 4px » n'est pas une couleur",
+                           "palette.in: avertissement: propriété « color » laissée de côté : seules les propriétés "
+                           "personnalisées « --nom » sont lues"}
+            << header + "\r\n[:root]\r\naccent=255, 128, 0, 0\r\nshade=0, 0, 0, 128\r\n\r\n[.dark]\r\n"
+                        "accent=51, 51, 51, 0\r\nlink=0, 170, 255, 136\r\ntext=255, 255, 255, 0\r\n";
+    }
+
+    void importsOtherProgramsFiles()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, skipped);
+        QFETCH(QByteArray, colourFile);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("palette.in")), input));
+        const Run imported = run({"--import", format, "palette.in", "-o", "f.ini"}, dir.path());
+        QCOMPARE(imported.err, skipped);
+        QCOMPARE(imported.status, 0);
+        QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), colourFile);
+        if (skipped.isEmpty())
+            return;
+        const Run strict = run({"--import", format, "palette.in", "-o", "g.ini", "--strict"}, dir.path());
+        QCOMPARE(strict.status, 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("g.ini"))));
+    }
+
+    // A fully transparent colour, which a colour file cannot hold, is said
+    // and nothing is written; nor over a file that exists.
+    void transparentColourIsRefused_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("KDE") << "kde" << QByteArray("[Colors:View]\nBackgroundNormal=1,2,3,0\n");
+        QTest::newRow("CSS hex") << "css" << QByteArray(":root { --glass: #11223300; }");
+        QTest::newRow("CSS name") << "css" << QByteArray(":root { --glass: transparent; }");
+        QTest::newRow("CSS rgba") << "css" << QByteArray(":root { --glass: rgba(1, 2, 3, 0); }");
+    }
+
+    void transparentColourIsRefused()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, input);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("in")), input));
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), clean));
+        const Run imported = run({"--import", format, "in", "-o", "f.ini"}, dir.path());
+        QCOMPARE(imported.status, 1);
+        QCOMPARE(imported.err.size(), 2);
+        QVERIFY(imported.err[0].startsWith(QStringLiteral("in: erreur: ")));
+        QVERIFY(imported.err[0].contains(QStringLiteral("entièrement transparente")));
+        QCOMPARE(imported.err[1], QStringLiteral("f.ini: erreur: rien n'est écrit"));
         QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), clean);
     }
 

@@ -10,8 +10,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 
 class TestForm1Tree : public Form1Fixture
 {
@@ -138,6 +140,51 @@ private slots:
         QTRY_COMPARE(rows().at(1), QStringLiteral("  Fond clair"));
     }
 
+    // The same under a real message box, whose own event loop runs while the
+    // refused editor is still going away.
+    void refusedNameKeepsTheTextTypedBehindAMessageBox()
+    {
+        StandardDialogs standard;
+        Form1 window(standard);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.openFile(copyFixture(twoSections, QStringLiteral("b.ini"))));
+        QTimer boxes;
+        QString said;
+        connect(&boxes, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        boxes.start(10);
+        auto *view = window.findChild<QTreeView *>(QStringLiteral("TreeView1"));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Texte=rouge"));
+        // Entrée comes from the event loop, as the window system's keys do.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            QTest::keyClick(editor, Qt::Key_Return);
+            loop.quit();
+        });
+        loop.exec();
+
+        QTRY_VERIFY(said.contains(QStringLiteral("ne peut pas contenir « = »")));
+        const auto shownEditors = [view] {
+            QStringList texts;
+            for (const QLineEdit *shown : view->viewport()->findChildren<QLineEdit *>())
+                if (shown->isVisible())
+                    texts << shown->text();
+            return texts;
+        };
+        QTRY_COMPARE(shownEditors(), QStringList({QStringLiteral("Texte=rouge")}));
+    }
+
     void sectionNameTakenIsRefused()
     {
         tree()->setCurrentIndex(tree()->model()->index(1, 0));  // [Menu]
@@ -216,6 +263,79 @@ private slots:
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(!field->isVisible());
         QCOMPARE(rows(), original);
+    }
+
+    // With no entry behind them, the colour controls are off and say why to a
+    // screen reader; selecting an entry gives them back.
+    void colourControlsNeedAnEntry_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its section deleted") << "section delete";
+        QTest::newRow("deleted under a filter") << "filtered delete";
+        QTest::newRow("new file") << "new";
+    }
+
+    void colourControlsNeedAnEntry()
+    {
+        QFETCH(QString, how);
+        if (how == "new") {
+            dialogs.saveAnswers << dir->filePath(QStringLiteral("neuf.ini"));
+            action("new")->trigger();
+        } else {
+            if (how == "filtered delete") {
+                QTest::keySequence(form.get(), QKeySequence::Find);
+                QTest::keyClicks(child<QLineEdit>("Filtre"), QStringLiteral("Fond"));
+                tree()->setCurrentIndex(entryIndex(0));
+            } else {
+                tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre], which holds Fond
+            }
+            pressInTree(Qt::Key_Delete);
+            QVERIFY(!form->document().hasCurrentEntry());
+        }
+        QList<QWidget *> controls;
+        for (int n = 1; n <= 4; ++n)
+            controls << text(n) << slider(n);
+        for (QWidget *control : controls) {
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+            QVERIFY(control->accessibleDescription().contains(QStringLiteral("Aucune entrée")));
+        }
+        QVERIFY(!action("win")->isEnabled());
+
+        if (how == "new") {
+            pressInTree(Qt::Key_Insert);
+            QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        } else {
+            child<QLineEdit>("Filtre")->clear();
+            clickEntry(3);  // Survol
+        }
+        for (QWidget *control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QCOMPARE(text(1)->accessibleDescription(), QString());
+        QVERIFY(action("win")->isEnabled());
+    }
+
+    // A delete that takes entries the filter hides says how many, with the
+    // undo at hand; one that takes only what is shown says nothing.
+    void deleteTellsWhatTheFilterHides_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("filtered") << "Fond"
+                                  << QStringLiteral("Supprimé : 2 entrées, dont 1 cachée par le filtre. "
+                                                    "Annuler (Ctrl+Z) les remet.");
+        QTest::newRow("all shown") << "" << "";
+    }
+
+    void deleteTellsWhatTheFilterHides()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, told);
+        QTest::keySequence(form.get(), QKeySequence::Find);
+        QTest::keyClicks(child<QLineEdit>("Filtre"), filter);
+        tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre]: Fond, Texte
+        pressInTree(Qt::Key_Delete);
+        QCOMPARE(form->table().roots().size(), 1);
+        QCOMPARE(form->statusBar()->currentMessage(), told);
     }
 
     // "Nouveau" stores the default header at the chosen place, ".ini" added, and opens it.

@@ -83,23 +83,26 @@ private slots:
     {
         QTest::addColumn<QColor>("color");
         QTest::addColumn<int>("alpha");
-        QTest::newRow("invisible") << QColor(10, 200, 30) << 0;
-        QTest::newRow("faint") << QColor(255, 255, 0) << 1;
-        QTest::newRow("half") << QColor(0, 128, 255) << 128;
-        QTest::newRow("two thirds") << QColor(200, 100, 50) << 170;
-        QTest::newRow("nearly opaque") << QColor(255, 255, 255) << 254;
-        QTest::newRow("opaque") << QColor(12, 34, 56) << 255;
+        QTest::addColumn<int>("opacity");
+        // An alpha of 0 marks an entry without alpha, drawn opaque as the file means it.
+        QTest::newRow("no alpha") << QColor(10, 200, 30) << 0 << 255;
+        QTest::newRow("faint") << QColor(255, 255, 0) << 1 << 1;
+        QTest::newRow("half") << QColor(0, 128, 255) << 128 << 128;
+        QTest::newRow("two thirds") << QColor(200, 100, 50) << 170 << 170;
+        QTest::newRow("nearly opaque") << QColor(255, 255, 255) << 254 << 254;
+        QTest::newRow("opaque") << QColor(12, 34, 56) << 255 << 255;
     }
 
     void blendsOverTheSample()
     {
         QFETCH(QColor, color);
         QFETCH(int, alpha);
+        QFETCH(int, opacity);
         text(1)->setText(QString::number(color.red()));
         text(2)->setText(QString::number(color.green()));
         text(3)->setText(QString::number(color.blue()));
         text(4)->setText(QString::number(alpha));
-        compareBlend(shownOverPicture1(), sample(), color, alpha);
+        compareBlend(shownOverPicture1(), sample(), color, opacity);
     }
 
     void fieldTextsAreRoundedAndClamped_data()
@@ -109,7 +112,8 @@ private slots:
         QTest::addColumn<int>("opacity");
         QTest::newRow("red 300") << QStringList({"300", "0", "0", "255"}) << QColor(255, 0, 0) << 255;
         QTest::newRow("halves to even") << QStringList({"12.5", "13.5", "abc", "127.5"}) << QColor(12, 14, 0) << 128;
-        QTest::newRow("negative") << QStringList({"-4", "1 28", "", "-1"}) << QColor(0, 128, 0) << 0;
+        // An alpha below 0, as one of 0, is none: opaque.
+        QTest::newRow("negative") << QStringList({"-4", "1 28", "", "-1"}) << QColor(0, 128, 0) << 255;
     }
 
     void fieldTextsAreRoundedAndClamped()

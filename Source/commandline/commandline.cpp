@@ -1,10 +1,14 @@
 #include "commandline.h"
 
+#include "colordiff.h"
 #include "colorwriter.h"
 #include "filecheck.h"
+#include "interchange.h"
+#include "readback.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
 #include <QTranslator>
@@ -68,6 +72,22 @@ struct Options
     QCommandLineOption dryRun{QStringLiteral("dry-run"),
                               QStringLiteral("Avec --normalise : n'écrit rien et nomme les fichiers qui "
                                              "changeraient (code de retour 1).")};
+    QCommandLineOption exportTo{QStringLiteral("export"),
+                                QStringLiteral("Écrit le FICHIER de couleurs au FORMAT gpl (palette GIMP), kde (jeu "
+                                               "de couleurs KDE) ou css (propriétés personnalisées CSS), sur la "
+                                               "sortie standard ou dans SORTIE avec -o."),
+                                QStringLiteral("FORMAT")};
+    QCommandLineOption importFrom{QStringLiteral("import"),
+                                  QStringLiteral("Lit le fichier ENTREE au FORMAT gpl, kde ou css et écrit le fichier "
+                                                 "de couleurs donné par -o. Avec --strict, rien n'est écrit dès que "
+                                                 "l'import laisse quelque chose de côté."),
+                                  QStringLiteral("FORMAT")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Le fichier qu'écrit --export ou --import, remplacé s'il existe."),
+                              QStringLiteral("SORTIE")};
+    QCommandLineOption diff{QStringLiteral("diff"),
+                            QStringLiteral("Compare deux fichiers, ANCIEN puis NOUVEAU, entrée par entrée : "
+                                           "supprimées, ajoutées, renommées, déplacées, modifiées (avec ΔE00).")};
 };
 
 void addOptions(QCommandLineParser &parser, const Options &options)
@@ -79,7 +99,8 @@ void addOptions(QCommandLineParser &parser, const Options &options)
                        "2 fichier illisible ou options fausses."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({options.check, options.strict, options.normalise, options.dryRun});
+    parser.addOptions({options.check, options.strict, options.normalise, options.dryRun, options.exportTo,
+                       options.importFrom, options.output, options.diff});
     parser.addPositionalArgument(QStringLiteral("FICHIER"), QStringLiteral("Les fichiers de couleurs."),
                                  QStringLiteral("[FICHIER...]"));
 }
@@ -167,21 +188,125 @@ int normaliseFiles(const QStringList &paths, bool dryRun)
     return status;
 }
 
+// Both files as the editor reads them, then what changed from one to the other.
+int diffFiles(const QString &olderPath, const QString &newerPath)
+{
+    const ReadResult older = readColorFile(olderPath);
+    const ReadResult newer = readColorFile(newerPath);
+    for (const ReadResult *read : {&older, &newer})
+        if (!read->ok)
+            tellTrouble(read == &older ? olderPath : newerPath, read->error);
+    if (!older.ok || !newer.ok)
+        return Trouble;
+    const QStringList changes = compareDocuments(older.table, newer.table);
+    for (const QString &line : changes)
+        out() << line << '\n';
+    out().flush();
+    return changes.isEmpty() ? Clean : Found;
+}
+
+void tellNotes(const QString &path, const QString &kind, const QStringList &notes)
+{
+    for (const QString &note : notes)
+        err() << path << ": " << kind << ": " << note << '\n';
+    err().flush();
+}
+
+// Bytes written whole to path through the safe store, or to standard output without one.
+int writeOut(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty()) {
+        out().flush();
+        return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) && std::fflush(stdout) == 0
+            ? Clean
+            : Trouble;
+    }
+    const DiskFile::StoreResult stored =
+        DiskFile::store(path, [&bytes](const DiskFile::PieceSink &sink) { sink(bytes); });
+    if (!stored.ok)
+        tellTrouble(path, stored.error);
+    return stored.ok ? Clean : Trouble;
+}
+
+int exportFile(Interchange::Format format, const QString &path, const QString &output)
+{
+    const ReadResult read = readColorFile(path);
+    if (!read.ok) {
+        tellTrouble(path, read.error);
+        return Trouble;
+    }
+    const Interchange::Exported exported = Interchange::exportTable(read.table, format, QFileInfo(path).completeBaseName());
+    tellNotes(path, QStringLiteral("avertissement"), exported.unseen);
+    return writeOut(output, exported.bytes);
+}
+
+// What the colour file cannot hold is said before anything is written.
+int importFile(Interchange::Format format, const QString &path, const QString &output, bool strict)
+{
+    const FileBytes input = readFileBytes(path);
+    if (!input.ok) {
+        tellTrouble(path, input.error);
+        return Trouble;
+    }
+    Interchange::Imported imported = Interchange::importText(input.bytes, format, QFileInfo(path).completeBaseName());
+    tellNotes(path, QStringLiteral("avertissement"), imported.skipped);
+    tellNotes(path, QStringLiteral("erreur"), imported.refused);
+    if (!imported.refused.isEmpty() || (strict && !imported.skipped.isEmpty())) {
+        tellTrouble(output, QStringLiteral("rien n'est écrit"));
+        return Found;
+    }
+    imported.table.path = output;
+    const DiskFile::StoreResult stored = writeColorFile(imported.table);
+    if (!stored.ok)
+        tellTrouble(output, stored.error);
+    return stored.ok ? Clean : Trouble;
+}
+
+int convert(const QCommandLineParser &parser, const Options &options, const QStringList &files)
+{
+    const bool importing = parser.isSet(options.importFrom);
+    const QString name = parser.value(importing ? options.importFrom : options.exportTo);
+    const auto format = Interchange::formatNamed(name);
+    if (!format)
+        return wrongOptions(QStringLiteral("format inconnu « %1 » : gpl, kde ou css.").arg(name));
+    if (files.size() != 1)
+        return wrongOptions(QStringLiteral("un seul fichier à convertir."));
+    const QString output = parser.value(options.output);
+    if (importing && output.isEmpty())
+        return wrongOptions(QStringLiteral("--import écrit le fichier de couleurs donné par -o."));
+    return importing ? importFile(*format, files[0], output, parser.isSet(options.strict))
+                     : exportFile(*format, files[0], output);
+}
+
 // The one mode asked for, or why the options are wrong.
 int runMode(const QCommandLineParser &parser, const Options &options)
 {
     const QStringList files = parser.positionalArguments();
     const bool check = parser.isSet(options.check);
     const bool normalise = parser.isSet(options.normalise);
-    if (check == normalise)
-        return wrongOptions(check ? QStringLiteral("une seule des options --check et --normalise à la fois.")
-                                  : QStringLiteral("il manque une option : --check ou --normalise."));
+    const bool diff = parser.isSet(options.diff);
+    const bool importing = parser.isSet(options.importFrom);
+    const bool exporting = parser.isSet(options.exportTo);
+    const int modes = int(check) + int(normalise) + int(diff) + int(importing) + int(exporting);
+    if (modes != 1)
+        return wrongOptions(modes > 1 ? QStringLiteral("une seule des options --check, --normalise, --export, "
+                                                       "--import et --diff à la fois.")
+                                      : QStringLiteral("il manque une option : --check, --normalise, --export, "
+                                                       "--import ou --diff."));
     if (files.isEmpty())
         return wrongOptions(QStringLiteral("il manque les fichiers."));
-    if (parser.isSet(options.strict) && !check)
-        return wrongOptions(QStringLiteral("--strict ne va qu'avec --check."));
+    if (parser.isSet(options.strict) && !check && !importing)
+        return wrongOptions(QStringLiteral("--strict ne va qu'avec --check ou --import."));
+    if (parser.isSet(options.output) && !importing && !exporting)
+        return wrongOptions(QStringLiteral("-o ne va qu'avec --export ou --import."));
+    if (importing || exporting)
+        return convert(parser, options, files);
     if (parser.isSet(options.dryRun) && !normalise)
         return wrongOptions(QStringLiteral("--dry-run ne va qu'avec --normalise."));
+    if (diff && files.size() != 2)
+        return wrongOptions(QStringLiteral("--diff compare deux fichiers, l'ancien puis le nouveau."));
+    if (diff)
+        return diffFiles(files[0], files[1]);
     return check ? checkFiles(files, parser.isSet(options.strict))
                  : normaliseFiles(files, parser.isSet(options.dryRun));
 }

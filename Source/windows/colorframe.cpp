@@ -144,6 +144,7 @@ int opaqueOrStart(int channel)
 }
 
 const QString noAlphaWords = QStringLiteral("sans alpha");
+const QString noEntryWords = QStringLiteral("Aucune entrée à modifier : choisissez une entrée dans l'arbre.");
 const QString noAlphaTip = QStringLiteral("Cette entrée n'a pas d'alpha (0 dans le fichier) : l'aperçu est opaque.");
 
 // A whole number from 0 to 255 in decimal digits, leading zeros allowed.
@@ -154,13 +155,19 @@ bool isColorNumber(QStringView text)
     return ok && number <= 255 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// What the preview takes of a channel's text.
+int previewValue(int channel, QStringView text)
+{
+    return channel == alphaChannel ? Module1::opacityOf(text) : ColorValues::component(text);
+}
+
 // What the field and screen readers say of a value that is no colour number; empty for one that is.
-QString notAColorNumberNote(const QString &text)
+QString notAColorNumberNote(int channel, const QString &text)
 {
     if (isColorNumber(text))
         return QString();
     return QStringLiteral("« %1 » n'est pas un nombre de 0 à 255 : gardé tel quel, l'aperçu utilise %2.")
-        .arg(text, ColorValues::valueText(ColorValues::component(text)));
+        .arg(text, ColorValues::valueText(previewValue(channel, text)));
 }
 
 // Warm background and dark red text: seen at a glance, still readable.
@@ -183,6 +190,7 @@ ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && A
         addChannelRow(channel);
     // The preview starts black, at the opacity of the alpha field.
     updatePreview(alphaChannel);
+    showNoEntry();
 }
 
 void ColorFrame::addPreview()
@@ -249,21 +257,51 @@ void ColorFrame::showEntry(const ColorTable &table, int entryNumber)
     m_lastEditSource = noSource;
     for (int channel = 0; channel < alphaChannel; ++channel) {
         const QStringView stored = table.valueView(valueLists[size_t(channel)], entryNumber);
+        m_texts[size_t(channel)]->setEnabled(true);
+        m_sliders[size_t(channel)]->setEnabled(true);
+        m_sliders[size_t(channel)]->setToolTip(QString());
+        m_sliders[size_t(channel)]->setAccessibleDescription(QString());
         m_sliders[size_t(channel)]->setValue(ColorValues::component(stored));
         showText(channel, stored.toString());
+        showValueKind(channel);
     }
     const QString alpha = table.value(ValueList::Alpha, entryNumber);
     m_hasAlpha = ColorValues::numericValue(alpha) > 0;
     m_texts[alphaChannel]->setEnabled(m_hasAlpha);
     m_sliders[alphaChannel]->setEnabled(m_hasAlpha);
+    m_sliders[alphaChannel]->setToolTip(QString());
     m_sliders[alphaChannel]->setAccessibleDescription(m_hasAlpha ? QString() : noAlphaWords);
     m_sliders[alphaChannel]->setValue(m_hasAlpha ? ColorValues::component(alpha) : 255);
     showText(alphaChannel, m_hasAlpha ? alpha : ColorValues::valueText(255));
     showValueKind(alphaChannel);
+    setShowsEntry(true);
+}
+
+void ColorFrame::showNoEntry()
+{
+    for (int channel = 0; channel < channelCount; ++channel) {
+        for (QWidget *control : {static_cast<QWidget *>(m_texts[size_t(channel)]),
+                                 static_cast<QWidget *>(m_sliders[size_t(channel)])}) {
+            control->setEnabled(false);
+            control->setToolTip(noEntryWords);
+            control->setAccessibleDescription(noEntryWords);
+        }
+    }
+    setShowsEntry(false);
+}
+
+void ColorFrame::setShowsEntry(bool showsEntry)
+{
+    if (showsEntry == m_showsEntry)
+        return;
+    m_showsEntry = showsEntry;
+    emit showsEntryChanged(showsEntry);
 }
 
 void ColorFrame::applyColor(qint64 colorNumber, bool dragging)
 {
+    if (!m_showsEntry)
+        return;
     int components[3] = {};
     ColorValues::SplitColor(colorNumber, components[0], components[1], components[2]);
     QList<ValueEdit> edits;
@@ -356,12 +394,13 @@ void ColorFrame::showText(int channel, const QString &text)
 
 // A value that is no colour number is kept as typed: the field shows it in a
 // warning style and says, to the pointer and to screen readers, what the
-// preview takes instead. A disabled alpha says why.
+// preview takes instead. A disabled alpha, or one typed as 0, says it means none.
 void ColorFrame::showValueKind(int channel)
 {
     QLineEdit *field = m_texts[size_t(channel)];
-    const bool noAlpha = channel == alphaChannel && !m_hasAlpha;
-    const QString note = noAlpha ? QString() : notAColorNumberNote(field->text());
+    const QString text = field->text();
+    const bool noAlpha = channel == alphaChannel && (!m_hasAlpha || (isColorNumber(text) && text.toInt() == 0));
+    const QString note = noAlpha ? QString() : notAColorNumberNote(channel, text);
     field->setPalette(note.isEmpty() ? QPalette() : warningPalette(palette()));
     field->setToolTip(noAlpha ? noAlphaTip : note);
     field->setAccessibleDescription(noAlpha ? noAlphaWords : note);
@@ -371,7 +410,7 @@ void ColorFrame::showValueKind(int channel)
 void ColorFrame::updatePreview(int channel)
 {
     if (channel == alphaChannel)
-        Module1::SetTranslucency(m_tra, ColorValues::component(m_texts[alphaChannel]->text()));
+        Module1::SetTranslucency(m_tra, Module1::opacityOf(m_texts[alphaChannel]->text()));
     else
         Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
     emit previewChanged();

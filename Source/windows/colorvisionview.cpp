@@ -111,8 +111,7 @@ quint32 entryColor(const ColorTable &table, int entryNumber)
 
 int entryOpacity(const ColorTable &table, int entryNumber)
 {
-    const QStringView alpha = table.valueView(ValueList::Alpha, entryNumber);
-    return ColorValues::numericValue(alpha) > 0 ? ColorValues::component(alpha) : 255;
+    return Module1::opacityOf(table.valueView(ValueList::Alpha, entryNumber));
 }
 
 // An opacity of 0 hides the colour, where composite() would take 0 for "no alpha".

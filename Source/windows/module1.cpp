@@ -18,6 +18,11 @@ QColor entryColor(const ColorTable &table, int entryNumber)
                    table.valueView(ValueList::Bleu, entryNumber));
 }
 
+int opacityOf(QStringView alpha)
+{
+    return ColorValues::numericValue(alpha) > 0 ? ColorValues::component(alpha) : 255;
+}
+
 void UpdateColor(tra &window, QStringView red, QStringView green, QStringView blue)
 {
     window.setBackgroundColor(colorOf(red, green, blue));

@@ -15,6 +15,10 @@ QColor colorOf(QStringView red, QStringView green, QStringView blue);
 // The same of entry n's stored values.
 QColor entryColor(const ColorTable &table, int entryNumber);
 
+// The opacity an alpha text gives, 0 to 255: an alpha not above 0 means the
+// entry has none, and its colour is drawn opaque.
+int opacityOf(QStringView alpha);
+
 // Colours the preview with colorOf the red, green and blue texts.
 void UpdateColor(tra &window, QStringView red, QStringView green, QStringView blue);
 

@@ -166,7 +166,8 @@ void TreeFrame::editName(int position, const QString &text)
     m_treeView->scrollTo(node);
     m_treeView->setCurrentIndex(node);
     m_treeView->edit(node);
-    if (auto *editor = m_treeView->viewport()->findChild<QLineEdit *>(); editor && !text.isNull())
+    // The node's own editor: a refused one may not have gone yet.
+    if (auto *editor = qobject_cast<QLineEdit *>(m_treeView->indexWidget(node)); editor && !text.isNull())
         editor->setText(text);
 }
 

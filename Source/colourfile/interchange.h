@@ -1,0 +1,52 @@
+#pragma once
+
+// Colour schemes in other programs' formats, each with its reader and
+// writer: GIMP palettes (.gpl), KDE colour schemes (.colors) and CSS custom
+// properties. What a format cannot hold (sections, alpha, exact names, the
+// header) is kept in comments of its own, "kelvracolor:" and a line of
+// fields, which the reader takes back, so that a scheme exported and imported
+// again is the same document. A comment stands for the colour that follows
+// it; where another program changed that colour, the colour counts.
+//
+// Alpha: in a colour file an alpha of 0 means "no alpha". An entry without
+// alpha is written as an opaque colour without an alpha value, and a colour
+// without an alpha value is read as an entry without alpha; a fully
+// transparent colour, which a colour file cannot hold, is refused.
+
+#include "colortable.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Interchange {
+
+enum class Format { Gimp, Kde, Css };
+
+// The format named "gpl", "kde" or "css".
+std::optional<Format> formatNamed(const QString &name);
+
+struct Exported
+{
+    QByteArray bytes;    // UTF-8
+    QStringList unseen;  // what the other program will not see, in French
+};
+
+// The table in the format; title names a GIMP palette.
+Exported exportTable(const ColorTable &table, Format format, const QString &title);
+
+struct Imported
+{
+    ColorTable table;
+    QStringList skipped;  // what was left aside: keys and values that are no colour
+    QStringList refused;  // what a colour file cannot hold: nothing should be written
+};
+
+// Reads text in the format (UTF-8); title names the section of a GIMP palette
+// that has no "Name:" line, as GIMP names it after its file.
+Imported importText(QByteArrayView bytes, Format format, const QString &title);
+
+}  // namespace Interchange
