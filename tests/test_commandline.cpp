@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "colorwriter.h"
+#include "diskfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The command line run as a real process, with no display at all: what it
@@ -476,6 +478,41 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral(".f.ini.kelvra-journal"))));
+    }
+
+    // A save cut short in its rewrite in place leaves the old content in a
+    // journal: --check says so, and --normalise leaves the file for the
+    // editor, which offers to put the old content back.
+    void waitingJournalIsTold()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.ini"));
+        QVERIFY(write(path, clean));
+        // A second name makes the save rewrite the file in place, after its journal.
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("g.ini")).constData()), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            DiskFile::savePointHook = [](DiskFile::SavePoint point) {
+                if (point == DiskFile::SavePoint::Midway)
+                    _exit(0);
+            };
+            const QByteArray half = "\r\n\r\n[Autre]\r\nX=1, 2, 3, 4\r\n";
+            DiskFile::store(path, [&half](const DiskFile::PieceSink &sink) { sink(half); });
+            _exit(1);
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(DiskFile::hasJournal(path));
+        const QByteArray left = contentOf(path);
+        const Run check = run({QStringLiteral("--check"), QStringLiteral("f.ini")}, dir.path());
+        QCOMPARE(check.status, 1);
+        QVERIFY(check.err.contains(QStringLiteral("f.ini: erreur: un enregistrement interrompu a laissé l'ancien "
+                                                  "contenu dans un journal : l'ouvrir dans l'éditeur propose de le "
+                                                  "remettre")));
+        const Run normalise = run({QStringLiteral("--normalise"), QStringLiteral("f.ini")}, dir.path());
+        QCOMPARE(normalise.status, 2);
+        QCOMPARE(contentOf(path), left);
+        QVERIFY(DiskFile::hasJournal(path));
     }
 
     // What a save would lose or move is not saved: the file stays, its
