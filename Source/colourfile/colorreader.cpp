@@ -274,6 +274,13 @@ QString whyNotReadable(const DiskFile::InputFile &file)
     return QString();
 }
 
+QString stillChangingReason()
+{
+    return QStringLiteral("Le fichier a été modifié par un autre programme pendant chacune de ses "
+                          "%1 lectures ; réessayez quand il ne change plus.")
+        .arg(readingsOfAChangingFile);
+}
+
 QStringList readColorText(QByteArrayView bytes, ColorTable &table)
 {
     LostText untold;

@@ -76,6 +76,12 @@ TableReading readColorTable(const QString &path, LostText *lost = nullptr, const
 // be opened, or it is too large for a table. Empty when it can.
 QString whyNotReadable(const DiskFile::InputFile &file);
 
+// A file another program rewrites while it is read may be read half old and
+// half new: it is read again, up to this many times in all, and then refused
+// for this reason, in French.
+constexpr int readingsOfAChangingFile = 4;
+QString stillChangingReason();
+
 // Fills table's nodes, value lists and header from the bytes of a colour file;
 // returns the repeated section headers. Existing nodes and values are cleared
 // first. The second form also tells the lines losing text.

@@ -219,12 +219,10 @@ FileCheck checkColorFile(const QString &path)
     return check;
 }
 
-// A file another program rewrites while it is read is read again, a few times.
 FileBytes readFileBytes(const QString &path)
 {
-    constexpr int readings = 4;
     FileBytes result;
-    for (int n = 0; n < readings; ++n) {
+    for (int n = 0; n < readingsOfAChangingFile; ++n) {
         DiskFile::InputFile file(path);
         result.error = whyNotReadable(file);
         if (!result.error.isEmpty())
@@ -248,8 +246,6 @@ FileBytes readFileBytes(const QString &path)
             return result;
         }
     }
-    result.error = QStringLiteral("Le fichier a été modifié par un autre programme pendant chacune de ses "
-                                  "%1 lectures ; réessayez quand il ne change plus.")
-                       .arg(readings);
+    result.error = stillChangingReason();
     return result;
 }

@@ -112,9 +112,9 @@ int wrongOptions(const QString &why)
     return Trouble;
 }
 
-void tellProblems(const QString &path, const FileCheck &check)
+void tellProblems(const QString &path, const QList<FileProblem> &problems)
 {
-    for (const FileProblem &problem : check.problems) {
+    for (const FileProblem &problem : problems) {
         const QString place = problem.place.line == 0
             ? QString()
             : QStringLiteral(":%1:%2").arg(problem.place.line).arg(problem.place.column);
@@ -140,7 +140,7 @@ int checkFiles(const QStringList &paths, bool strict)
             status = Trouble;
             continue;
         }
-        tellProblems(path, check);
+        tellProblems(path, check.problems);
         if (check.hasErrors() || (strict && check.hasWarnings()))
             status = qMax<int>(status, Found);
     }
@@ -157,15 +157,15 @@ int normaliseFile(const QString &path, bool dryRun)
         return Trouble;
     }
     if (check.saveLoses) {
-        tellProblems(path, check);
+        tellProblems(path, check.problems);
         tellTrouble(path, QStringLiteral("laissé tel quel : un enregistrement y perdrait ou déplacerait quelque chose"));
         return Trouble;
     }
     if (!check.rewritten)
         return Clean;
     if (dryRun) {
-        FileCheck layout = check;
-        layout.problems.removeIf([](const FileProblem &p) { return p.kind != FileProblem::Kind::Warning; });
+        QList<FileProblem> layout = check.problems;
+        layout.removeIf([](const FileProblem &p) { return p.kind != FileProblem::Kind::Warning; });
         tellProblems(path, layout);
         return Found;
     }
