@@ -101,7 +101,7 @@ private slots:
         const Run help = run({QStringLiteral("--help")}, dir.path());
         QCOMPARE(help.status, 0);
         QVERIFY(help.out.join(u'\n').contains(QStringLiteral("Utilisation")));
-        for (const char *option : {"--check", "--normalise", "--strict", "--dry-run"})
+        for (const char *option : {"--check", "--normalise", "--strict", "--dry-run", "--export", "--import", "--output", "--diff"})
             QVERIFY2(help.out.join(u'\n').contains(QLatin1String(option)), option);
         const Run version = run({QStringLiteral("--version")}, dir.path());
         QCOMPARE(version.status, 0);
