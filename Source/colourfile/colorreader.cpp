@@ -213,8 +213,10 @@ private:
     LostText m_lostUntold;  // where lines losing text are noted when nobody asks for them
     LostText *m_lost;
     ReadPlaces *m_places;
-    TextPlace m_fieldPlace;  // of the field being read, when places are asked for
-    qint64 m_lineEndColumn = 0;  // of the line being read, where a value it lacks would go
+    // Only when places are asked for: the field being read, and the end of
+    // its line, where a value the line's entry lacks would go.
+    TextPlace m_fieldPlace;
+    qint64 m_lineEndColumn = 0;
 };
 
 namespace {

@@ -44,13 +44,18 @@ struct TextPlace
 
 struct ReadPlaces
 {
-    std::vector<TextPlace> entries;                  // entry n's field, its name first
-    std::vector<std::array<TextPlace, 4>> values;    // entry n's red, green, blue and alpha; the end of
-                                                     // its line for one it lacks
-    std::vector<TextPlace> sectionHeaders;           // each section's first header, in the order read
-    std::vector<TextPlace> repeatedHeaders;          // each repeated header, as the duplicates read
-    std::vector<TextPlace> comments;                 // each line of the header
-    std::vector<TextPlace> lostText;                 // every line losing text, where it starts losing
+    // Entry n's field, its name first.
+    std::vector<TextPlace> entries;
+    // Entry n's red, green, blue and alpha; the end of its line for one it lacks.
+    std::vector<std::array<TextPlace, 4>> values;
+    // Each section's first header, in the order read.
+    std::vector<TextPlace> sectionHeaders;
+    // Each repeated header, as the duplicates read.
+    std::vector<TextPlace> repeatedHeaders;
+    // Each line of the header.
+    std::vector<TextPlace> comments;
+    // Every line losing text, where it starts losing it.
+    std::vector<TextPlace> lostText;
 };
 
 struct TableReading
