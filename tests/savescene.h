@@ -54,23 +54,26 @@ inline ColorTable tableOf(const QByteArray &bytes, const QString &path)
     return table;
 }
 
-// A child process that runs some work, as another user when one is given,
-// and tells what the work gave back.
+// A child process that runs some work, as another user when one is given
+// (with the group of the same number, or the one given), and tells what the
+// work gave back.
 struct Child
 {
     pid_t pid = -1;
     int channel = -1;
 };
 
-inline Child startChild(uid_t user, const std::function<QByteArray()> &work)
+inline Child startChild(uid_t user, const std::function<QByteArray()> &work, gid_t group = gid_t(-1))
 {
+    if (group == gid_t(-1))
+        group = gid_t(user);
     int channel[2];
     if (pipe(channel) != 0)
         qFatal("no pipe");
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(channel[0]);
-        if (user != 0 && (setgroups(0, nullptr) != 0 || setresgid(user, user, user) != 0
+        if (user != 0 && (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0
                           || setresuid(user, user, user) != 0))
             _exit(2);
         const QByteArray said = work();
@@ -100,9 +103,9 @@ inline ChildEnd finishChild(const Child &child)
     return end;
 }
 
-inline ChildEnd inChild(uid_t user, const std::function<QByteArray()> &work)
+inline ChildEnd inChild(uid_t user, const std::function<QByteArray()> &work, gid_t group = gid_t(-1))
 {
-    return finishChild(startChild(user, work));
+    return finishChild(startChild(user, work, group));
 }
 
 // A file to save in one of the ways a save can take, with the user the save

@@ -90,6 +90,7 @@ private slots:
     {
         const QStringList expected = {"TreeView1", "Text5",   "Text1", "Slider1", "Text2",    "Slider2",
                                       "Text3",     "Slider3", "Text4", "Slider4", "Picture2", "Picture3"};
+        openTwoSections();  // the colour controls need an entry
         tree()->setFocus();
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
@@ -127,6 +128,7 @@ private slots:
 
     void paletteKeysSetTheColourFields()
     {
+        openTwoSections();
         child<QWidget>("Picture2")->setFocus();
         QTest::keyClick(child<QWidget>("Picture2"), Qt::Key_Left);
         const auto *palette = child<PalettePicture>("Picture2");
@@ -177,6 +179,7 @@ private slots:
     // point; the preview, a picture, says its colour and alpha.
     void palettesAndPreviewSayTheirColour()
     {
+        openTwoSections();
         auto *palette = child<PalettePicture>("Picture2");
         QCOMPARE(viewOf(palette)->role(), QAccessible::ColorChooser);
         QVERIFY(viewOf(palette)->state().focusable);

@@ -485,6 +485,30 @@ private slots:
         QCOMPARE(journals.entryList(QDir::Files).size(), before);
     }
 
+    // The state folder that holds journals, and each folder above it that a
+    // save makes, is private to the user.
+    void stateFolderIsMadePrivate()
+    {
+        SaveScene scene("unwritable folder", colourFile(3000));
+        if (!scene.ready)
+            QSKIP("needs root to lock the file's folder");
+        QTemporaryDir base;
+        QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0777), 0);
+        const QString state = base.filePath("etat/profond");
+        const ChildEnd end = inChild(scene.user, [&] {
+            qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+            ::umask(022);
+            return said(writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path)));
+        });
+        QCOMPARE(end.said, QByteArray("saved"));
+        for (const QString &folder : {base.filePath("etat"), state, state + "/kelvracolor"}) {
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+            QCOMPARE(st.st_uid, scene.user);
+        }
+    }
+
     // In a folder others can write, a journal is only taken from a user who
     // could have written the file: anyone else's could put any content in it.
     void journalIsTakenOnlyFromWhoCouldWriteTheFile_data()
@@ -515,6 +539,82 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(journal).constData(), uid_t(journalOwner), gid_t(journalOwner)), 0);
         QCOMPARE(::chmod(QFile::encodeName(scene.path).constData(), mode_t(fileMode)), 0);
         QCOMPARE(DiskFile::hasJournal(scene.path), offered);
+    }
+
+    // A new file takes its name only while nothing holds it: a file another
+    // program puts there while the save writes is neither replaced nor written.
+    void newFileTakesNoNameTakenMeanwhile()
+    {
+        QTemporaryDir dir;
+        static QString path;
+        path = dir.filePath("neuf.ini");
+        const DiskFile::Stamp chosen = DiskFile::stampOf(path);
+        DiskFile::savePointHook = [](DiskFile::SavePoint point) {
+            if (point == DiskFile::SavePoint::BeforeRenaming)
+                writeBytes(path, "autre");
+        };
+        const auto unhook = qScopeGuard([] { DiskFile::savePointHook = nullptr; });
+        for (const DiskFile::Stamp *expected : {&chosen, static_cast<const DiskFile::Stamp *>(nullptr)}) {
+            QVERIFY(!QFile::exists(path) || QFile::remove(path));
+            const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(300), path), Unencodable::Refuse, expected);
+            QVERIFY(!result.ok);
+            QVERIFY(result.changedOnDisk);
+            QCOMPARE(readBytes(path), QByteArray("autre"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"neuf.ini"}));
+        }
+    }
+
+    // What a save killed before its end left beside the file is removed by
+    // the next save, under the lock; what is not plainly that is kept.
+    void nextSaveRemovesWhatAnInterruptedSaveLeft_data()
+    {
+        QTest::addColumn<QString>("leftover");  // a name, or "killed" for what a killed save left
+        QTest::addColumn<int>("owner");         // -1: this process's
+        QTest::addColumn<bool>("held");         // locked by a save still running
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("new file of a save killed before its rename") << "killed" << -1 << false << true;
+        QTest::newRow("journal's working file") << ".couleurs.ini.kelvra-journal.x1Y2z3" << -1 << false << true;
+        QTest::newRow("journal's working file, earlier name") << ".couleurs.ini.kelvra-journal.part" << -1 << false << true;
+        QTest::newRow("another user's") << ".couleurs.ini.kelvra-new.x1Y2z3" << 4321 << false << false;
+        QTest::newRow("held by a running save") << ".couleurs.ini.kelvra-new.x1Y2z3" << -1 << true << false;
+        QTest::newRow("a name of the user's") << ".couleurs.ini.backup" << -1 << false << false;
+        QTest::newRow("another file's") << ".autre.ini.kelvra-new.x1Y2z3" << -1 << false << false;
+    }
+
+    void nextSaveRemovesWhatAnInterruptedSaveLeft()
+    {
+        QFETCH(QString, leftover);
+        QFETCH(int, owner);
+        QFETCH(bool, held);
+        QFETCH(bool, removed);
+        if (owner >= 0 && geteuid() != 0)
+            QSKIP("needs root to give a file to another user");
+        SaveScene scene("replace", colourFile(3000));
+        QVERIFY(scene.ready);
+        const QDir folder = QFileInfo(scene.path).absoluteDir();
+        const QString left = folder.filePath(leftover);
+        if (leftover == "killed") {
+            killPoint = DiskFile::SavePoint::BeforeRenaming;
+            inChild(0, [&] {
+                DiskFile::savePointHook = killAtPoint;
+                return said(writeColorFile(tableOf(colourFile(5000, "Tuee"), scene.path)));
+            });
+        } else {
+            QVERIFY(writeBytes(left, "reste"));
+            if (owner >= 0)
+                QCOMPARE(::chown(QFile::encodeName(left).constData(), uid_t(owner), gid_t(owner)), 0);
+        }
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(before.size(), 2);
+        const int holder = held ? ::open(QFile::encodeName(left).constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (held)
+            QCOMPARE(::flock(holder, LOCK_EX), 0);
+
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path));
+        if (held)
+            ::close(holder);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), removed ? QStringList({"couleurs.ini"}) : before);
     }
 
     // A stamp tells apart two contents of the same size written within the same second.

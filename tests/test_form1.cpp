@@ -234,8 +234,8 @@ private slots:
     }
 
     // After opening, the fields show the entry that keeps the current number,
-    // selected, and an edit changes that one; a file without it takes no edit
-    // until an entry is chosen, though the preview follows.
+    // selected, and an edit changes that one; in a file without it the colour
+    // controls are off until an entry is chosen.
     void editsAfterOpeningGoWhereTheUserSees()
     {
         openThroughMenu(copyFixture(twoSections));
@@ -251,8 +251,9 @@ private slots:
         openThroughMenu(dir->filePath(QStringLiteral("une.ini")));
         QCOMPARE(form->table().valueCount(ValueList::Rouge), 1);
         QVERIFY(!tree()->currentIndex().isValid());
+        QVERIFY(!text(1)->isEnabled());
         typeInto(text(1), QStringLiteral("99"));
-        QCOMPARE(preview()->backgroundColor().red(), 99);
+        QCOMPARE(text(1)->text(), QStringLiteral("77"));
         QCOMPARE(valuesOf(0), QStringList({"5", "6", "7", "8"}));
         QVERIFY(!form->isWindowModified());
     }
@@ -349,10 +350,12 @@ private slots:
         QCOMPARE(valuesOf(2).value(3), QString());
     }
 
-    void editsWithoutAnEntryOnlyDriveThePreview()
+    // Before any file, or with no entry at the current number, the colour
+    // controls take no edit: the preview and the document stay.
+    void noEditWithoutAnEntry()
     {
         typeInto(text(1), QStringLiteral("200"));
-        QCOMPARE(preview()->backgroundColor(), QColor(200, 0, 0));
+        QCOMPARE(preview()->backgroundColor(), QColor(0, 0, 0));
         QVERIFY(!form->isWindowModified());
 
         // Entry 3 of the first file does not exist in the second one.
@@ -361,7 +364,7 @@ private slots:
         openThroughMenu(copyFixture(duplicatesFile));
         dialogs.messages.clear();
         typeInto(text(2), QStringLiteral("99"));
-        QCOMPARE(preview()->backgroundColor().green(), 99);
+        QCOMPARE(preview()->backgroundColor().green(), 2);
         QCOMPARE(form->table().valueCount(ValueList::Vert), 3);
         QCOMPARE(TableKeys::values(form->table(), ValueList::Vert), QStringList({"2", "6", "10"}));
         QVERIFY(!form->isWindowModified());

@@ -265,6 +265,79 @@ private slots:
         QCOMPARE(rows(), original);
     }
 
+    // With no entry behind them, the colour controls are off and say why to a
+    // screen reader; selecting an entry gives them back.
+    void colourControlsNeedAnEntry_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its section deleted") << "section delete";
+        QTest::newRow("deleted under a filter") << "filtered delete";
+        QTest::newRow("new file") << "new";
+    }
+
+    void colourControlsNeedAnEntry()
+    {
+        QFETCH(QString, how);
+        if (how == "new") {
+            dialogs.saveAnswers << dir->filePath(QStringLiteral("neuf.ini"));
+            action("new")->trigger();
+        } else {
+            if (how == "filtered delete") {
+                QTest::keySequence(form.get(), QKeySequence::Find);
+                QTest::keyClicks(child<QLineEdit>("Filtre"), QStringLiteral("Fond"));
+                tree()->setCurrentIndex(entryIndex(0));
+            } else {
+                tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre], which holds Fond
+            }
+            pressInTree(Qt::Key_Delete);
+            QVERIFY(!form->document().hasCurrentEntry());
+        }
+        QList<QWidget *> controls;
+        for (int n = 1; n <= 4; ++n)
+            controls << text(n) << slider(n);
+        for (QWidget *control : controls) {
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+            QVERIFY(control->accessibleDescription().contains(QStringLiteral("Aucune entrée")));
+        }
+        QVERIFY(!action("win")->isEnabled());
+
+        if (how == "new") {
+            pressInTree(Qt::Key_Insert);
+            QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        } else {
+            child<QLineEdit>("Filtre")->clear();
+            clickEntry(3);  // Survol
+        }
+        for (QWidget *control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QCOMPARE(text(1)->accessibleDescription(), QString());
+        QVERIFY(action("win")->isEnabled());
+    }
+
+    // A delete that takes entries the filter hides says how many, with the
+    // undo at hand; one that takes only what is shown says nothing.
+    void deleteTellsWhatTheFilterHides_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("filtered") << "Fond"
+                                  << QStringLiteral("Supprimé : 2 entrées, dont 1 cachée par le filtre. "
+                                                    "Annuler (Ctrl+Z) les remet.");
+        QTest::newRow("all shown") << "" << "";
+    }
+
+    void deleteTellsWhatTheFilterHides()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, told);
+        QTest::keySequence(form.get(), QKeySequence::Find);
+        QTest::keyClicks(child<QLineEdit>("Filtre"), filter);
+        tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre]: Fond, Texte
+        pressInTree(Qt::Key_Delete);
+        QCOMPARE(form->table().roots().size(), 1);
+        QCOMPARE(form->statusBar()->currentMessage(), told);
+    }
+
     // "Nouveau" stores the default header at the chosen place, ".ini" added, and opens it.
     void newFileIsStoredAndOpened()
     {

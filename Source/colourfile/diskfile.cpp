@@ -296,6 +296,10 @@ Step lockFile(const QByteArray &name, LockedFile &locked)
 // renamed once whole and synced, so a journal that exists is whole.
 const QByteArray journalMark = "kelvra-journal 1\n";
 
+// What follows ".NAME" in the names of a file's journal and of its new file.
+const QString journalInfix = QStringLiteral(".kelvra-journal");
+const QString newFileInfix = QStringLiteral(".kelvra-new.");
+
 QString stateFolder()
 {
     const QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -310,7 +314,7 @@ QStringList journalPlaces(const QString &canonical)
     const QFileInfo file(canonical);
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex());
-    return {file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".kelvra-journal"),
+    return {file.absolutePath() + QStringLiteral("/.") + file.fileName() + journalInfix,
             stateFolder() + u'/' + hash + QStringLiteral(".journal")};
 }
 
@@ -329,26 +333,39 @@ bool mayHaveWritten(uid_t user, const struct stat &file)
     return user == 0 || user == geteuid() || user == file.st_uid || (file.st_mode & S_IWOTH);
 }
 
-// The old content a journal holds for the file, when it is that file's, whole,
-// and written by a user who could have written the file.
-std::optional<QByteArray> journalContent(const QString &journal, const QString &canonical)
+// A journal is taken only from a user who could have written the file, and
+// only when nobody else could have written the journal.
+bool trustedJournal(const struct stat &journal, const struct stat &file)
 {
+    return S_ISREG(journal.st_mode) && mayHaveWritten(journal.st_uid, file) && (journal.st_mode & 022) == 0;
+}
+
+// The old content a journal holds for the file, when it is that file's, whole,
+// and trusted; found is the journal then.
+std::optional<QByteArray> journalContent(const QString &journal, const QString &canonical, struct stat *found = nullptr)
+{
+    // Not followed nor waited on: a link or a FIFO put at its name is no journal.
+    Descriptor opened(nativeName(journal), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     struct stat st;
     struct stat target;
-    if (::lstat(nativeName(journal).constData(), &st) != 0 || !S_ISREG(st.st_mode)
-        || ::stat(nativeName(canonical).constData(), &target) != 0 || !mayHaveWritten(st.st_uid, target))
+    if (!opened.isOpen() || ::fstat(opened.fd(), &st) != 0 || ::stat(nativeName(canonical).constData(), &target) != 0
+        || !trustedJournal(st, target))
         return std::nullopt;
-    QFile file(journal);
-    if (!file.open(QIODevice::ReadOnly) || file.read(journalMark.size()) != journalMark)
+    QFile file;
+    if (!file.open(opened.fd(), QIODevice::ReadOnly) || file.read(journalMark.size()) != journalMark)
         return std::nullopt;
     const qsizetype pathSize = file.readLine(24).trimmed().toLongLong();
     const QByteArray path = file.read(pathSize);
     bool sized = false;
     const qint64 oldSize = file.readLine(24).trimmed().toLongLong(&sized);
-    if (path != canonical.toUtf8() || !sized || oldSize < 0 || file.size() - file.pos() != oldSize)
+    if (path != canonical.toUtf8() || !sized || oldSize < 0 || st.st_size - file.pos() != oldSize)
         return std::nullopt;
     QByteArray old = file.readAll();
-    return old.size() == oldSize ? std::optional(old) : std::nullopt;
+    if (old.size() != oldSize)
+        return std::nullopt;
+    if (found)
+        *found = st;
+    return old;
 }
 
 std::optional<QString> journalOf(const QString &canonical)
@@ -362,59 +379,173 @@ std::optional<QString> journalOf(const QString &canonical)
     return std::nullopt;
 }
 
-Step writeJournalPart(const QByteArray &part, const QString &canonical, QByteArrayView old)
+// ---- Files a save makes -----------------------------------------------------
+
+// Content is only written into a file this save has just made itself: under a
+// name no file had (mkostemp opens with O_EXCL), private, and seen to be this
+// user's with no other name before its first byte. A file or link another
+// user put at a name the save uses never gets a byte. Each stays locked while
+// the save runs, so that another save does not take it for a leftover.
+struct MadeFile
 {
-    Descriptor file(part, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    Descriptor file;
+    QByteArray name;
+};
+
+bool isOwnFile(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1;
+}
+
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Makes a new private file whose name is prefix and six random characters.
+Step makeFile(const QByteArray &prefix, MadeFile &made)
+{
+    QByteArray name = prefix + "XXXXXX";
+    Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
     if (!file.isOpen())
         return lastError();
-    const QByteArray head = journalHead(canonical, old.size());
-    Step step = writeAll(file.fd(), head);
+    struct stat st;
+    Step step = check(::fstat(file.fd(), &st));
+    if (!step.failed() && (!isOwnFile(st) || (st.st_mode & 077) != 0))
+        step = Step{EPERM};
     if (!step.failed())
-        step = writeAll(file.fd(), old, off_t(head.size()));
-    if (!step.failed())
-        step = check(::fsync(file.fd()));
-    return either(step, file.close());
-}
-
-// The user's state folder is made when first needed, private, with the
-// folders above it that are missing; each name is synced in its parent, so
-// that a journal in it survives a power cut.
-Step makeFolder(const QString &folder, mode_t mode = 0700)
-{
-    if (QFileInfo(folder).isDir())
-        return {};
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (const Step step = makeFolder(parent, 0777); step.failed())
+        step = check(::flock(file.fd(), LOCK_EX | LOCK_NB));
+    if (step.failed()) {
+        ::unlink(name.constData());
         return step;
-    if (::mkdir(nativeName(folder).constData(), mode) != 0 && errno != EEXIST)
-        return lastError();
-    return syncFolder(nativeName(parent));
+    }
+    made = MadeFile{std::move(file), name};
+    return {};
 }
 
-// Writes, syncs and names the journal, then syncs its folder.
-Step writeJournal(const QString &journal, const QString &canonical, QByteArrayView old)
+// What follows a prefix of a save's working file: mkostemp's six characters,
+// or "part", the fixed name earlier versions of this program used.
+bool isWorkingName(const QString &entry, const QString &prefix)
+{
+    if (!entry.startsWith(prefix))
+        return false;
+    const QStringView rest = QStringView(entry).sliced(prefix.size());
+    const auto randomCharacter = [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); };
+    return rest == u"part" || (rest.size() == 6 && std::all_of(rest.begin(), rest.end(), randomCharacter));
+}
+
+// Removes a working file an interrupted save left, when it is this user's,
+// has no other name and no running save holds it; anything else is left alone.
+bool removeLeftover(const QByteArray &name)
+{
+    Descriptor file(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    struct stat opened;
+    struct stat there;
+    if (!file.isOpen() || ::fstat(file.fd(), &opened) != 0 || !isOwnFile(opened)
+        || ::flock(file.fd(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    return ::lstat(name.constData(), &there) == 0 && sameFile(opened, there) && ::unlink(name.constData()) == 0;
+}
+
+// Removes the working files interrupted saves left in folder under names that
+// begin with one of prefixes. Called under the file's lock.
+void removeLeftovers(const QString &folder, const QStringList &prefixes)
+{
+    bool removed = false;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        const bool working = std::any_of(prefixes.begin(), prefixes.end(),
+                                         [&entry](const QString &prefix) { return isWorkingName(entry, prefix); });
+        if (working && removeLeftover(nativeName(folder + u'/' + entry)))
+            removed = true;
+    }
+    // Only for a power cut to find the same state as the next save: a leftover that comes back is removed again.
+    if (removed)
+        syncFolder(nativeName(folder));
+}
+
+// The working files of the saves of a file: its new file and its journals'.
+void removeLeftoversOf(const QString &canonical)
+{
+    const QFileInfo file(canonical);
+    const QString hidden = u'.' + file.fileName();
+    removeLeftovers(file.absolutePath(), {hidden + newFileInfix, hidden + journalInfix + u'.'});
+    const QString stateJournal = journalPlaces(canonical).last();
+    if (QFileInfo(stateFolder()).isDir())
+        removeLeftovers(stateFolder(), {QFileInfo(stateJournal).fileName() + u'.'});
+}
+
+Step writeJournalPart(const MadeFile &part, const QString &canonical, QByteArrayView old)
+{
+    const QByteArray head = journalHead(canonical, old.size());
+    Step step = writeAll(part.file.fd(), head);
+    if (!step.failed())
+        step = writeAll(part.file.fd(), old, off_t(head.size()));
+    return either(step, check(::fsync(part.file.fd())));
+}
+
+// Makes each missing folder of path, private as the state folders of the
+// desktop are, and its name synced so that a journal in it survives a power
+// cut. The folder that holds journals must be the user's own.
+Step makeFolder(const QString &folder)
+{
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QFileInfo(parent).isDir()) {
+        if (const Step step = makeFolder(parent); step.failed())
+            return step;
+    }
+    if (::mkdir(nativeName(folder).constData(), 0700) == 0)
+        return syncFolder(nativeName(parent));
+    return errno == EEXIST ? Step{} : lastError();
+}
+
+Step makeStateFolder()
+{
+    const QString folder = stateFolder();
+    if (const Step step = makeFolder(folder); step.failed())
+        return step;
+    struct stat st;
+    if (::lstat(nativeName(folder).constData(), &st) != 0)
+        return lastError();
+    if (!S_ISDIR(st.st_mode))
+        return Step{ENOTDIR};
+    return st.st_uid == geteuid() ? Step{} : Step{EPERM};
+}
+
+// Writes and syncs the journal under a name of its own, names it, then syncs
+// its folder; journal is then what was named.
+Step writeJournal(const QString &journal, const QString &canonical, QByteArrayView old, struct stat &written)
 {
     const QByteArray name = nativeName(journal);
-    const QByteArray part = name + ".part";
-    if (const Step step = makeFolder(QFileInfo(journal).absolutePath()); step.failed())
+    MadeFile part;
+    if (const Step step = makeFile(name + '.', part); step.failed())
         return step;
-    Step step = writeJournalPart(part, canonical, old);
+    Step step = either(writeJournalPart(part, canonical, old), check(::fstat(part.file.fd(), &written)));
     if (!step.failed())
-        step = check(::rename(part.constData(), name.constData()));
+        step = check(::rename(part.name.constData(), name.constData()));
+    const bool named = !step.failed();
     if (!step.failed())
-        step = syncFolder(folderOf(name));
+        step = either(syncFolder(folderOf(name)), part.file.close());
     if (step.failed()) {
         // The file is untouched yet: no journal may be left to offer.
-        ::unlink(part.constData());
-        ::unlink(name.constData());
+        struct stat there;
+        if (!named)
+            ::unlink(part.name.constData());
+        else if (::lstat(name.constData(), &there) == 0 && sameFile(there, written))
+            ::unlink(name.constData());
     }
     return step;
 }
 
-Step removeJournal(const QString &journal)
+// Removes the journal at its name, as long as the name still holds the one
+// that was written or read; another file put there is left alone.
+Step removeJournal(const QString &journal, const struct stat &known)
 {
     reach(SavePoint::RemovingJournal);
     const QByteArray name = nativeName(journal);
+    struct stat there;
+    if (::lstat(name.constData(), &there) != 0 || !sameFile(there, known))
+        return {};
     if (::unlink(name.constData()) != 0)
         return lastError();
     return syncFolder(folderOf(name));
@@ -455,13 +586,14 @@ QByteArray wholeContent(const Content &content)
 }
 
 // A failed rewrite puts the old content back before it is reported.
-StoreResult putBackAfter(const QByteArray &name, const QString &journal, QByteArrayView old, Step failure)
+StoreResult putBackAfter(const QByteArray &name, const QString &journal, const struct stat &made, QByteArrayView old,
+                         Step failure)
 {
     Stamp ignored;
     if (const Step back = rewrite(name, old, ignored); back.failed())
         return failed(reason(failure.error) + journalKept(journal));
     // The file is whole again: a journal that could not be removed would only offer the same bytes.
-    removeJournal(journal);
+    removeJournal(journal, made);
     return failed(reason(failure.error));
 }
 
@@ -473,19 +605,23 @@ StoreResult storeInPlace(const QString &path, const LockedFile &locked, const Co
     if (const Step step = readAll(locked.file.fd(), locked.status.st_size, old); step.failed())
         return failed(reason(step.error));
     const QStringList places = journalPlaces(canonical);
-    const QString journal = folderWritable(path) ? places.first() : places.last();
-    if (const Step step = writeJournal(journal, canonical, old); step.failed())
+    const bool beside = folderWritable(path);
+    const QString journal = beside ? places.first() : places.last();
+    if (const Step step = beside ? Step{} : makeStateFolder(); step.failed())
+        return failed(reason(step.error));
+    struct stat made;
+    if (const Step step = writeJournal(journal, canonical, old, made); step.failed())
         return failed(reason(step.error));
     const QByteArray name = nativeName(canonical);
     Stamp written;
     if (const Step step = rewrite(name, wholeContent(content), written); step.failed())
-        return putBackAfter(name, journal, old, step);
+        return putBackAfter(name, journal, made, old, step);
     // A journal left beside the new content would offer the old one as the
     // content of an interrupted save: the save is undone instead. Once removed,
     // a journal whose folder could not be synced can only come back with the old
     // content, which the next opening offers to put back or drop.
-    if (const Step step = removeJournal(journal); step.failed() && QFileInfo::exists(journal))
-        return putBackAfter(name, journal, old, step);
+    if (const Step step = removeJournal(journal, made); step.failed() && QFileInfo::exists(journal))
+        return putBackAfter(name, journal, made, old, step);
     return saved(written);
 }
 
@@ -582,10 +718,23 @@ mode_t newFileMode()
 }
 
 // A new file beside the one at name, under a hidden name, to take its place.
-QByteArray newFileTemplate(const QByteArray &name)
+QByteArray newFilePrefix(const QByteArray &name)
 {
     const QFileInfo file(QFile::decodeName(name));
-    return nativeName(file.absolutePath() + QStringLiteral("/.") + file.fileName()) + ".XXXXXX";
+    return nativeName(file.absolutePath() + QStringLiteral("/.") + file.fileName() + newFileInfix);
+}
+
+// Names the new file. Where no file was, it takes a name that nothing holds,
+// as O_EXCL would: a file another program or user put there meanwhile is
+// neither replaced nor written.
+Step putInPlace(const QByteArray &from, const QByteArray &to, bool replacing)
+{
+    if (replacing)
+        return check(::rename(from.constData(), to.constData()));
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    // A file system that cannot refuse to replace: the look under the lock just before is all there is.
+    return errno == EINVAL ? check(::rename(from.constData(), to.constData())) : lastError();
 }
 
 // Written whole and synced under another name, then named in the old file's
@@ -594,30 +743,33 @@ QByteArray newFileTemplate(const QByteArray &name)
 // the old file's owner or attributes cannot be given to a new file.
 std::optional<StoreResult> replace(const QByteArray &name, const Content &content, const LockedFile &old)
 {
-    QByteArray newName = newFileTemplate(name);
-    Descriptor file(::mkostemp(newName.data(), O_CLOEXEC));
-    if (!file.isOpen())
-        return failed(reason(errno));
+    MadeFile made;
+    if (const Step step = makeFile(newFilePrefix(name), made); step.failed())
+        return failed(reason(step.error));
     bool named = false;
     const auto removeUnnamed = qScopeGuard([&] {
         if (!named)
-            ::unlink(newName.constData());
+            ::unlink(made.name.constData());
     });
-    Step step = writeContent(file.fd(), content);
-    if (!step.failed() && old.file.isOpen() && takeIdentity(file.fd(), old.file.fd(), old.status).failed())
+    // Holds the new file's lock once it is closed, until the save ends: a file
+    // that was not there is locked from the moment it has its name.
+    const Descriptor lock(::fcntl(made.file.fd(), F_DUPFD_CLOEXEC, 0));
+    Step step = lock.isOpen() ? writeContent(made.file.fd(), content) : lastError();
+    if (!step.failed() && old.file.isOpen() && takeIdentity(made.file.fd(), old.file.fd(), old.status).failed())
         return std::nullopt;
     if (!step.failed() && !old.file.isOpen())
-        step = check(::fchmod(file.fd(), newFileMode()));
+        step = check(::fchmod(made.file.fd(), newFileMode()));
     if (!step.failed())
-        step = check(::fsync(file.fd()));
+        step = check(::fsync(made.file.fd()));
     Stamp written;
     if (!step.failed())
-        step = stampOfDescriptor(file.fd(), written);
-    if (step = either(step, file.close()); step.failed())
+        step = stampOfDescriptor(made.file.fd(), written);
+    if (step = either(step, made.file.close()); step.failed())
         return failed(reason(step.error));
     reach(SavePoint::BeforeRenaming);
-    if (::rename(newName.constData(), name.constData()) != 0)
-        return failed(reason(errno));
+    if (step = putInPlace(made.name, name, old.file.isOpen()); step.failed())
+        return step.error == EEXIST ? StoreResult{false, true, changedReason, stampOf(QFile::decodeName(name))}
+                                    : failed(reason(step.error));
     named = true;
     if (step = syncFolder(folderOf(name)); step.failed())
         return failed(QStringLiteral("Le nouveau contenu est en place, mais son dossier n'a pas pu être écrit "
@@ -643,6 +795,7 @@ StoreResult storeLocked(const QString &path, const Content &content, const Stamp
     const Stamp now = locked.file.isOpen() ? stampFrom(locked.status) : Stamp();
     if (expected && now != *expected)
         return StoreResult{false, true, changedReason, now};
+    removeLeftoversOf(QFile::decodeName(replacedName(path)));
     if (!locked.file.isOpen())
         return *replace(replacedName(path), content, locked);
     // Written over, the file would leave the journal to offer an older content later.
@@ -776,40 +929,59 @@ bool hasJournal(const QString &path)
     return journalOf(QFileInfo(path).canonicalFilePath()).has_value();
 }
 
+namespace {
+
+// The journal of the file at path, read under the file's lock: another
+// instance may have put it back or dropped it meanwhile. Gives the reason
+// when there is none to take.
+QString lockJournal(const QString &canonical, LockedFile &locked, QString &journal, QByteArray &old, struct stat &known)
+{
+    const auto found = journalOf(canonical);
+    if (!found)
+        return {};
+    if (const Step step = lockFile(nativeName(canonical), locked); step.failed())
+        return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
+    const std::optional<QByteArray> content = journalContent(*found, canonical, &known);
+    if (!locked.file.isOpen() || !content)
+        return QStringLiteral("Le contenu d'avant n'a pas pu être relu ; le fichier est laissé tel qu'il est.");
+    journal = *found;
+    old = *content;
+    return {};
+}
+
+}  // namespace
+
 QString putBackJournal(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    const auto journal = journalOf(canonical);
-    if (!journal)
-        return {};
-    const QByteArray name = nativeName(canonical);
     LockedFile locked;
-    if (const Step step = lockFile(name, locked); step.failed())
-        return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
-    // Read under the lock: another instance may have put it back and removed it meanwhile.
-    const std::optional<QByteArray> old = journalContent(*journal, canonical);
-    if (!old)
-        return QStringLiteral("Le contenu d'avant n'a pas pu être relu ; le fichier est laissé tel qu'il est.");
+    QString journal;
+    QByteArray old;
+    struct stat known;
+    if (const QString why = lockJournal(canonical, locked, journal, old, known); !why.isEmpty() || journal.isEmpty())
+        return why;
     Stamp ignored;
-    Step step = rewrite(name, *old, ignored);
+    Step step = rewrite(nativeName(canonical), old, ignored);
     if (!step.failed())
-        step = removeJournal(*journal);
+        step = removeJournal(journal, known);
     return step.failed() ? reason(step.error) : QString();
 }
 
 QString dropJournal(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    const auto journal = journalOf(canonical);
-    if (!journal)
-        return {};
+    LockedFile locked;
+    QString journal;
+    QByteArray old;
+    struct stat known;
+    if (const QString why = lockJournal(canonical, locked, journal, old, known); !why.isEmpty() || journal.isEmpty())
+        return why;
     // A save cut short by a kill may have left the file's new bytes in the
     // system's cache only: they reach the disk before the journal goes, or a
     // power cut could leave a file that neither the user kept nor the journal holds.
-    Descriptor file(nativeName(canonical), O_RDONLY | O_NONBLOCK);
-    Step step = file.isOpen() ? check(::fsync(file.fd())) : lastError();
+    Step step = check(::fsync(locked.file.fd()));
     if (!step.failed())
-        step = removeJournal(*journal);
+        step = removeJournal(journal, known);
     return step.failed() ? reason(step.error) : QString();
 }
 

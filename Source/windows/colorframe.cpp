@@ -144,6 +144,7 @@ int opaqueOrStart(int channel)
 }
 
 const QString noAlphaWords = QStringLiteral("sans alpha");
+const QString noEntryWords = QStringLiteral("Aucune entrée à modifier : choisissez une entrée dans l'arbre.");
 const QString noAlphaTip = QStringLiteral("Cette entrée n'a pas d'alpha (0 dans le fichier) : l'aperçu est opaque.");
 
 // A whole number from 0 to 255 in decimal digits, leading zeros allowed.
@@ -189,6 +190,7 @@ ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && A
         addChannelRow(channel);
     // The preview starts black, at the opacity of the alpha field.
     updatePreview(alphaChannel);
+    showNoEntry();
 }
 
 void ColorFrame::addPreview()
@@ -255,21 +257,51 @@ void ColorFrame::showEntry(const ColorTable &table, int entryNumber)
     m_lastEditSource = noSource;
     for (int channel = 0; channel < alphaChannel; ++channel) {
         const QStringView stored = table.valueView(valueLists[size_t(channel)], entryNumber);
+        m_texts[size_t(channel)]->setEnabled(true);
+        m_sliders[size_t(channel)]->setEnabled(true);
+        m_sliders[size_t(channel)]->setToolTip(QString());
+        m_sliders[size_t(channel)]->setAccessibleDescription(QString());
         m_sliders[size_t(channel)]->setValue(ColorValues::component(stored));
         showText(channel, stored.toString());
+        showValueKind(channel);
     }
     const QString alpha = table.value(ValueList::Alpha, entryNumber);
     m_hasAlpha = ColorValues::numericValue(alpha) > 0;
     m_texts[alphaChannel]->setEnabled(m_hasAlpha);
     m_sliders[alphaChannel]->setEnabled(m_hasAlpha);
+    m_sliders[alphaChannel]->setToolTip(QString());
     m_sliders[alphaChannel]->setAccessibleDescription(m_hasAlpha ? QString() : noAlphaWords);
     m_sliders[alphaChannel]->setValue(m_hasAlpha ? ColorValues::component(alpha) : 255);
     showText(alphaChannel, m_hasAlpha ? alpha : ColorValues::valueText(255));
     showValueKind(alphaChannel);
+    setShowsEntry(true);
+}
+
+void ColorFrame::showNoEntry()
+{
+    for (int channel = 0; channel < channelCount; ++channel) {
+        for (QWidget *control : {static_cast<QWidget *>(m_texts[size_t(channel)]),
+                                 static_cast<QWidget *>(m_sliders[size_t(channel)])}) {
+            control->setEnabled(false);
+            control->setToolTip(noEntryWords);
+            control->setAccessibleDescription(noEntryWords);
+        }
+    }
+    setShowsEntry(false);
+}
+
+void ColorFrame::setShowsEntry(bool showsEntry)
+{
+    if (showsEntry == m_showsEntry)
+        return;
+    m_showsEntry = showsEntry;
+    emit showsEntryChanged(showsEntry);
 }
 
 void ColorFrame::applyColor(qint64 colorNumber, bool dragging)
 {
+    if (!m_showsEntry)
+        return;
     int components[3] = {};
     ColorValues::SplitColor(colorNumber, components[0], components[1], components[2]);
     QList<ValueEdit> edits;

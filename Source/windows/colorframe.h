@@ -33,11 +33,15 @@ public:
     // positions on the sliders. An entry whose alpha is not above 0 has none:
     // its alpha controls are disabled and show an opaque 255.
     void showEntry(const ColorTable &table, int entryNumber);
+    // No entry to edit: the controls are off and tell screen readers why,
+    // until showEntry. The frame starts so.
+    void showNoEntry();
+    bool showsEntry() const { return m_showsEntry; }
 
     // A colour the user picked (red + 256 * green + 65536 * blue): the red,
     // green and blue sliders and fields take it as one edit; alpha stays. A
     // component outside 0..255 is skipped and keeps its value. A palette drag
-    // goes on while dragging is true.
+    // goes on while dragging is true. Nothing without an entry.
     void applyColor(qint64 colorNumber, bool dragging = false);
 
     // Whether a text could be stored in a value list of the current entry: the
@@ -65,6 +69,8 @@ signals:
     void valuesEdited(const QList<ValueEdit> &edits, bool continuesLastEdit);
     // The preview's colour or opacity changed, typed, set or picked.
     void previewChanged();
+    // The controls went on with an entry to edit, or off without one.
+    void showsEntryChanged(bool showsEntry);
 
 private:
     void addPreview();
@@ -76,6 +82,7 @@ private:
     void showValueKind(int channel);
     void emitEdit(const QList<ValueEdit> &edits, int source, bool continuing);
     void showPicture1();
+    void setShowsEntry(bool showsEntry);
 
     QLabel *m_picture1 = nullptr;
     tra *m_tra = nullptr;
@@ -83,6 +90,7 @@ private:
     std::array<QSlider *, valueLists.size()> m_sliders{};  // Slider1..Slider4: red, green, blue, alpha
     int m_lastEditSource = -1;                           // see emitEdit()
     bool m_hasAlpha = true;                              // the current entry's alpha is above 0
+    bool m_showsEntry = true;                            // see showNoEntry()
     StorableCheck m_storable;
     QImage m_sample;                         // the sample picture, scaled to Picture1, in its true colours
     std::optional<QColor> m_backdrop;        // see setBackdrop()

@@ -133,6 +133,8 @@ void Form1::buildMenus()
     palette->setObjectName(QStringLiteral("palette"));
     QAction *win = addItem(palette, "win", QStringLiteral("&Windows"));
     connect(win, &QAction::triggered, this, &Form1::winCommand);
+    win->setEnabled(m_colorFrame->showsEntry());
+    connect(m_colorFrame, &ColorFrame::showsEntryChanged, win, &QAction::setEnabled);
     auto *screenPicker = new DesktopScreenPicker(this);
     addScreenPickItem(*palette, *screenPicker, *this);
     connect(screenPicker, &ScreenPicker::picked, this, [this](const QColor &colour) {
@@ -258,6 +260,9 @@ void Form1::buildColorFrame(QWidget *client)
     // A colour pasted onto entries, or its undoing, shows in the fields when it reached the current entry.
     connect(m_document, &ColorDocument::currentValuesReplaced, this,
             [this] { m_colorFrame->showEntry(m_document->table(), m_document->currentEntry()); });
+    // Edits need an entry to go to: the controls are off while the current one is out of the document.
+    for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
+        connect(m_document, placed, this, &Form1::followCurrentEntry);
     m_colorFrame->setStorableCheck(
         [this](ValueList list, QStringView text) { return m_document->isStorableValue(list, text); });
 }
@@ -266,6 +271,8 @@ void Form1::buildPaletteFrame(QWidget *client)
 {
     auto *frame = place(new PaletteFrame(client), "Frame4", twips(90, 6255, 6225, 1635));
     connect(frame, &PaletteFrame::colorPicked, m_colorFrame, &ColorFrame::applyColor);
+    frame->setEnabled(m_colorFrame->showsEntry());
+    connect(m_colorFrame, &ColorFrame::showsEntryChanged, frame, &QWidget::setEnabled);
 }
 
 // Tab follows the layout: the tree, the comment, each channel's field and
@@ -355,7 +362,9 @@ void Form1::newCommand()
         return;
     ColorTable empty;
     empty.path = path;
-    const auto result = writeColorFile(empty);
+    // The file as it was when chosen: one put there since is not written over.
+    const DiskFile::Stamp chosen = DiskFile::stampOf(path);
+    const auto result = writeColorFile(empty, Unencodable::Refuse, &chosen);
     if (!result.ok) {
         m_messages.saveFailed(path, result.error);
         return;
@@ -543,6 +552,19 @@ void Form1::showCurrentEntry()
     showFileInStatusBar();
     if (m_document->hasCurrentEntry())
         m_tree->selectEntry(m_document->currentEntry());
+    else
+        m_colorFrame->showNoEntry();
+}
+
+// The current entry taken out of the document, or put back by an undo.
+void Form1::followCurrentEntry()
+{
+    if (m_document->hasCurrentEntry() == m_colorFrame->showsEntry())
+        return;
+    if (m_document->hasCurrentEntry())
+        m_colorFrame->showEntry(m_document->table(), m_document->currentEntry());
+    else
+        m_colorFrame->showNoEntry();
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMimeData>
+#include <QSet>
 
 namespace {
 
@@ -126,9 +128,39 @@ void TreeCommands::duplicate()
 }
 
 // The tree selects the row that becomes current in place of the removed ones.
+// Entries of a section that the filter hides go with it: the note says so.
 void TreeCommands::remove()
 {
-    m_document.remove(m_tree.selectedNodes());
+    const QList<int> selected = m_tree.selectedNodes();
+    const QString hiddenNote = removalNote(selected);
+    if (m_document.remove(selected) && !hiddenNote.isEmpty())
+        m_note(hiddenNote);
+}
+
+// How many entries removing these nodes takes, and how many of them the
+// filter hides; empty when it hides none.
+QString TreeCommands::removalNote(const QList<int> &positions) const
+{
+    const ColorTable &table = m_document.table();
+    const ColorTableModel &model = *m_tree.model();
+    const QSet<int> removed(positions.begin(), positions.end());
+    qsizetype entries = 0;
+    qsizetype hidden = 0;
+    for (int position : positions) {
+        if (table.entryNumberAt(position) >= 0) {
+            entries += removed.contains(table.parentAt(position)) ? 0 : 1;
+            continue;
+        }
+        const qsizetype children = table.children(position).size();
+        entries += children;
+        hidden += children - model.rowCount(model.indexOfNode(position));
+    }
+    if (hidden == 0)
+        return {};
+    const QLocale french(QLocale::French);
+    return QStringLiteral("Supprimé : %1 %2, dont %3 %4 par le filtre. Annuler (Ctrl+Z) les remet.")
+        .arg(french.toString(entries), entries == 1 ? QStringLiteral("entrée") : QStringLiteral("entrées"),
+             french.toString(hidden), hidden == 1 ? QStringLiteral("cachée") : QStringLiteral("cachées"));
 }
 
 void TreeCommands::moveUp()

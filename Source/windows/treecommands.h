@@ -37,6 +37,7 @@ private:
     void rename();
     void duplicate();
     void remove();
+    QString removalNote(const QList<int> &positions) const;
     void moveUp();
     void moveDown();
     void copyColor();
