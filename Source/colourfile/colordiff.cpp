@@ -77,13 +77,13 @@ Change changeOf(const DocumentEntry &older, const DocumentEntry &newer)
     const QString alphas = older.values[3] == newer.values[3]
         ? alphaText(newer.values[3])
         : alphaText(older.values[3]) + QStringLiteral(" → ") + alphaText(newer.values[3]);
-    Change change{-1, QStringLiteral("modifiée : ") + shownName(newer) + QStringLiteral(" : ") + colours
-                          + QStringLiteral(", ") + alphas};
+    Change change{-1,
+                  QStringLiteral("modifiée : ") + shownName(newer) + QStringLiteral(" : ") + colours
+                      + QStringLiteral(", ") + alphas};
     const auto olderRgb = rgbOf(older);
     const auto newerRgb = rgbOf(newer);
     if (olderRgb && newerRgb && *olderRgb != *newerRgb) {
-        change.deltaE =
-            ColorVision::deltaE2000(ColorVision::toLab(*olderRgb), ColorVision::toLab(*newerRgb));
+        change.deltaE = ColorVision::deltaE2000(ColorVision::toLab(*olderRgb), ColorVision::toLab(*newerRgb));
         change.line += QStringLiteral(" ; ΔE00 ") + QLocale(QLocale::French).toString(change.deltaE, 'f', 2);
         if (change.deltaE < 1)
             change.line += QStringLiteral(", non visible");
@@ -156,9 +156,8 @@ void renamesAndMoves(Comparison &c)
     });
     for (const auto &[o, n] : renamed)
         c.lines << QStringLiteral("renommée : ") + shownName(c.older[o]) + QStringLiteral(" → ") + c.newer[n].name;
-    const auto moved = pairUniquely(c, [](const DocumentEntry &o, const DocumentEntry &n) {
-        return o.section != n.section && o.name == n.name;
-    });
+    const auto moved = pairUniquely(
+        c, [](const DocumentEntry &o, const DocumentEntry &n) { return o.section != n.section && o.name == n.name; });
     for (const auto &[o, n] : moved) {
         const auto sectionText = [](const QString &s) { return s.isEmpty() ? QStringLiteral("(hors section)") : s; };
         c.lines << QStringLiteral("déplacée : ") + c.older[o].name + QStringLiteral(" : ")
