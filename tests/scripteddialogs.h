@@ -35,6 +35,7 @@ public:
 
     QStringList filters;
     QStringList presetNames;
+    QStringList saveTitles;
     QList<QColor> colorInitials;
     QList<Shown> messages;
     QList<Shown> questions;
@@ -45,8 +46,9 @@ public:
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
 
-    QString saveFile(QWidget *, const QString &filter, const QString &presetName) override
+    QString saveFile(QWidget *, const QString &title, const QString &filter, const QString &presetName) override
     {
+        saveTitles << title;
         filters << filter;
         presetNames << presetName;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();

@@ -145,6 +145,17 @@ private slots:
             QCOMPARE(readBytes(existing), QByteArray("ancien"));
     }
 
+    // "Nouveau" names what it makes and starts where the last file is.
+    void newFileDialogSaysWhatItMakes()
+    {
+        const QString path = copyFixture(twoSections);
+        openThroughMenu(path);
+        action("new")->trigger();  // cancelled: no answer given
+        QCOMPARE(dialogs.saveTitles, QStringList{QStringLiteral("Nouveau fichier de couleurs")});
+        QCOMPARE(dialogs.presetNames, QStringList{QFileInfo(path).absolutePath()});
+        QCOMPARE(form->table().path, path);
+    }
+
     void fileChangedOnDiskAsksBeforeSaving_data()
     {
         QTest::addColumn<QString>("change");

@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QSet>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QAccessible>
 #include <QTimer>
 
 class TestForm1Tree : public Form1Fixture
@@ -319,6 +321,36 @@ private slots:
         pressInTree(QKeySequence(Qt::CTRL | Qt::Key_V));
         QCOMPARE(valuesOf(0), QStringList({"255", "128", "0", "40"}));
         QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("pas de couleur")));
+    }
+
+    // A section has no colour to take one: the paste says so rather than nothing.
+    void pastingOnASectionSaysWhy()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("#FF8000"));
+        tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre] alone
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_V));
+        QCOMPARE(rows(), original);
+        QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("une section n'a pas de couleur")));
+    }
+
+    // The filter's clear button is named for screen readers.
+    void filterClearButtonHasAName()
+    {
+        pressInTree(QKeySequence::Find);
+        auto *filter = form->findChild<QLineEdit *>(QStringLiteral("Filtre"));
+        QVERIFY(filter);
+        QTest::keyClicks(filter, QStringLiteral("Fo"));
+        QAction *clear = filter->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+        QVERIFY(clear);
+        QCOMPARE(clear->text(), QStringLiteral("Effacer la recherche"));
+        QToolButton *button = nullptr;
+        for (auto *candidate : filter->findChildren<QToolButton *>())
+            if (candidate->defaultAction() == clear)
+                button = candidate;
+        QVERIFY(button);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Effacer la recherche"));
     }
 
     void copyGivesHexAndTheFourValues()

@@ -3,6 +3,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStatusBar>
 
 // The status bar's panels: the open file's path and the date.
 class TestStatusBar : public Form1Fixture
@@ -15,6 +18,23 @@ private slots:
     void init() { showNewWindow(); }
 
     void cleanup() { closeWindow(); }
+
+    // The window does not grow for a note: one cut at its edge is read whole
+    // in the bar's tooltip and by screen readers, until the note goes.
+    void aCutNoteStaysReachable()
+    {
+        openThroughMenu(copyFixture(twoSections));
+        QGuiApplication::clipboard()->setText(QStringLiteral("bleu ") + QString(200, u'x'));
+        action("pasteColor")->trigger();
+        QStatusBar *bar = form->statusBar();
+        const QString note = bar->currentMessage();
+        QVERIFY(!note.isEmpty());
+        QCOMPARE(bar->toolTip(), note);
+        QCOMPARE(bar->accessibleDescription(), note);
+        bar->clearMessage();
+        QCOMPARE(bar->toolTip(), QString());
+        QCOMPARE(bar->accessibleDescription(), QString());
+    }
 
     // A path too long for the panel is cut in the middle: its file name stays
     // in sight, the whole path is in the tooltip and the window keeps its size.

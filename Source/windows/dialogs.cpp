@@ -32,9 +32,10 @@ QString StandardDialogs::openFile(QWidget *parent, const QString &filter)
                                         QFileDialog::HideNameFilterDetails);
 }
 
-QString StandardDialogs::saveFile(QWidget *parent, const QString &filter, const QString &presetName)
+QString StandardDialogs::saveFile(QWidget *parent, const QString &title, const QString &filter,
+                                  const QString &presetName)
 {
-    QFileDialog dialog(parent, QStringLiteral("Enregistrer sous"), presetName, filter);
+    QFileDialog dialog(parent, title, presetName, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     // A name typed without an extension gets ".ini" before the dialog asks whether to replace that file.

@@ -20,7 +20,9 @@ public:
 
     // The chosen file, or an empty text when the user cancelled.
     virtual QString openFile(QWidget *parent, const QString &filter) = 0;
-    virtual QString saveFile(QWidget *parent, const QString &filter, const QString &presetName) = 0;
+    // The title says what the chosen file is for; presetName may be a folder to start in.
+    virtual QString saveFile(QWidget *parent, const QString &title, const QString &filter,
+                             const QString &presetName) = 0;
     // The chosen colour, or nothing when the user cancelled.
     virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
 
@@ -45,7 +47,7 @@ class StandardDialogs : public CommonDialog
 {
 public:
     QString openFile(QWidget *parent, const QString &filter) override;
-    QString saveFile(QWidget *parent, const QString &filter, const QString &presetName) override;
+    QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &presetName) override;
     std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
     void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
                  const QString &details = QString()) override;

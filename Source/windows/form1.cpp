@@ -235,6 +235,11 @@ void Form1::buildTreeFrame(QWidget *client)
     connect(m_document, &ColorDocument::entryRestored, m_tree, &TreeFrame::selectEntry);
     connect(m_document, &ColorDocument::replaced, this, &Form1::showCurrentEntry);
     connect(m_tree, &TreeFrame::nameRefused, this, [this](const QString &problem) { m_messages.nameRefused(problem); });
+    // The window keeps its size: a note cut at its edge is read whole in the tooltip and by screen readers.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &note) {
+        statusBar()->setToolTip(note);
+        statusBar()->setAccessibleDescription(note);
+    });
     m_treeCommands = new TreeCommands(*m_document, *m_tree, [this](const QString &note) {
         statusBar()->showMessage(note, noteMilliseconds);
     }, this);
@@ -357,7 +362,7 @@ void Form1::newCommand()
 {
     if (!maybeSave())
         return;
-    const QString path = chooseSavePath({});
+    const QString path = chooseSavePath(QStringLiteral("Nouveau fichier de couleurs"), folderOfLastFile());
     if (path.isEmpty() || !m_messages.maySaveOver(path, nullptr))
         return;
     ColorTable empty;
@@ -452,14 +457,21 @@ bool Form1::saveCommand()
 
 bool Form1::saveasCommand()
 {
-    const QString path = chooseSavePath(m_document->path());
+    const QString path = chooseSavePath(QStringLiteral("Enregistrer sous"), m_document->path());
     return !path.isEmpty() && writeTable(path);
 }
 
-// The file the save dialog chose, with ".ini" when typed without a suffix; empty when cancelled.
-QString Form1::chooseSavePath(const QString &presetName)
+// Where the file dialog starts: the open file's folder, or the dialog's own choice.
+QString Form1::folderOfLastFile() const
 {
-    const QString chosen = m_dialogs.saveFile(this, iniFilter, presetName);
+    const QString path = m_document->path();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+// The file the save dialog chose, with ".ini" when typed without a suffix; empty when cancelled.
+QString Form1::chooseSavePath(const QString &title, const QString &presetName)
+{
+    const QString chosen = m_dialogs.saveFile(this, title, iniFilter, presetName);
     if (chosen.isEmpty())
         return {};
     // The dialog asked about the name it was given; one that the suffix changed is asked about here.

@@ -63,7 +63,8 @@ private:
     void openCommand();
     bool saveCommand();
     bool saveasCommand();
-    QString chooseSavePath(const QString &presetName);
+    QString chooseSavePath(const QString &title, const QString &presetName);
+    QString folderOfLastFile() const;
     bool writeTable(const QString &path);
     bool headerReadsBack();
     void showCurrentEntry();

@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // An entry's four value texts, as this program copies them.
@@ -219,6 +221,11 @@ void TreeCommands::pasteColor()
     const QList<ValueEdit> values = valuesFromClipboard();
     if (values.isEmpty()) {
         m_note(QStringLiteral("Le presse-papiers ne contient pas de couleur (#RRGGBB)."));
+        return;
+    }
+    const ColorTable &table = m_document.table();
+    if (std::ranges::none_of(selected, [&](int position) { return table.entryNumberAt(position) >= 0; })) {
+        m_note(QStringLiteral("Rien n'est collé : choisissez une ou plusieurs entrées, une section n'a pas de couleur."));
         return;
     }
     if (!m_document.valuesStorable(selected, values)) {

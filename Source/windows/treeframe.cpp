@@ -94,6 +94,11 @@ void TreeFrame::addFilterField()
     m_filter->setAccessibleName(QStringLiteral("Rechercher une entrée"));
     m_filter->setPlaceholderText(QStringLiteral("Nom ou #RRGGBB"));
     m_filter->setClearButtonEnabled(true);
+    // Qt leaves its clear button without a name for screen readers.
+    if (auto *clear = m_filter->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(QStringLiteral("Effacer la recherche"));
+        clear->setToolTip(clear->text());
+    }
     m_filter->hide();
     auto *escape = new QAction(m_filter);
     escape->setShortcut(Qt::Key_Escape);
