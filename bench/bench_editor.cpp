@@ -91,9 +91,11 @@ public:
         waitForTreePaint(0);
     }
 
-    // From openFile until the tree has painted the file.
-    double timeOpen(const QString &path, int entries)
+    // From openFile until the tree has painted the file, of so many sections.
+    double timeOpen(const QString &path, int entries, int sections = 0)
     {
+        if (sections == 0)
+            sections = entries / EntriesPerSection;
         const int paints = m_painted.count();
         QElapsedTimer timer;
         timer.start();
@@ -101,7 +103,7 @@ public:
             fail(QStringLiteral("the editor could not open %1").arg(path));
         waitForTreePaint(paints);
         const double seconds = secondsSince(timer);
-        if (!m_dialogs.messages.isEmpty() || m_tree->model()->rowCount() != entries / EntriesPerSection)
+        if (!m_dialogs.messages.isEmpty() || m_tree->model()->rowCount() != sections)
             fail(QStringLiteral("the editor did not show %1 as it should").arg(path));
         return seconds;
     }
@@ -404,7 +406,7 @@ struct WideFigures
 WideFigures measureSections(const QString &widePath)
 {
     Editor editor;
-    editor.timeOpen(widePath, LargeEntries);
+    editor.timeOpen(widePath, LargeEntries, WideSections);
     WideFigures figures;
     progress(QStringLiteral("  a section deleted, undone, redone"));
     figures.plain = timeSectionEdits(editor);
