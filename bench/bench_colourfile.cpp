@@ -10,17 +10,22 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -98,6 +103,38 @@ double timeRawWrite(const QString &path, const QByteArray &bytes)
     return seconds;
 }
 
+// What a safe save cannot do without, on the same bytes already built: a new
+// file written in full and synced, renamed over the old one, and the folder
+// synced so that the new name lasts. Stamps, lock, owner and attributes are left
+// out: the ratio to it is what a save costs beyond its safety.
+double timeSafeWrite(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".new";
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        ok = wrote > 0;
+        done += ok ? wrote : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (fd >= 0 && ::close(fd) == 0) && ok;
+    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    const int folderFd = ok ? ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ok = ok && folderFd >= 0 && ::fsync(folderFd) == 0;
+    if (folderFd >= 0)
+        ::close(folderFd);
+    const double seconds = secondsSince(timer);
+    if (!ok)
+        fail(QStringLiteral("the safe write of %1 failed: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    checkWritten(path, bytes);
+    return seconds;
+}
+
 // Construction, parsing and a visit of every value. QSettings keeps parsed files
 // of an unchanged path in a cache, so every run reads a fresh copy.
 double timeQSettingsRead(const QString &iniPath, const QString &copyPath, int entries)
@@ -154,7 +191,7 @@ struct SizeFigures
 {
     int entries = 0;
     qint64 fileBytes = 0;
-    Spread read, write, rawWrite, qsettings, raw;
+    Spread read, write, rawWrite, safeWrite, qsettings, raw;
     qint64 rawFaults = 0;  // the fewest page faults of a raw read: none, its buffer being touched beforehand
     bool hasQSettings = false;
 };
@@ -183,7 +220,7 @@ void measureTurns(SizeFigures &figures, const QTemporaryDir &dir, const QString 
     if (!read.ok)
         fail(QStringLiteral("cannot read %1").arg(path));
     QByteArray rawBuffer(bytes.size(), '\0');
-    std::vector<double> raw, reads, writes, rawWrites;
+    std::vector<double> raw, reads, writes, rawWrites, safeWrites;
     figures.rawFaults = std::numeric_limits<qint64>::max();
     for (int run = 0; run < runsFor(entries); ++run) {
         for (int i = 0; i < RawReadsPerRun; ++i) {
@@ -195,11 +232,13 @@ void measureTurns(SizeFigures &figures, const QTemporaryDir &dir, const QString 
         const QString written = dir.filePath(QStringLiteral("written-%1.ini").arg(run));
         writes.push_back(timeLibraryWrite(read.table, written, bytes));
         rawWrites.push_back(timeRawWrite(written, bytes));
+        safeWrites.push_back(timeSafeWrite(written, bytes));
     }
     figures.raw = spreadOf(raw);
     figures.read = spreadOf(reads);
     figures.write = spreadOf(writes);
     figures.rawWrite = spreadOf(rawWrites);
+    figures.safeWrite = spreadOf(safeWrites);
 }
 
 void measureQSettings(SizeFigures &figures, const QTemporaryDir &dir)
@@ -320,13 +359,14 @@ QByteArray spreadText(const Spread &spread)
 
 void printTable(const std::vector<SizeFigures> &rows)
 {
-    std::printf("%9s %8s %17s %17s %17s %19s %15s %9s %9s %11s\n", "entries", "file MB", "read ms", "write ms",
-                "rawwrite ms", "qsettings ms", "raw ms", "read ns", "write ns", "raw faults");
+    std::printf("%9s %8s %17s %17s %17s %17s %19s %15s %9s %9s %11s\n", "entries", "file MB", "read ms", "write ms",
+                "rawwrite ms", "safewrite ms", "qsettings ms", "raw ms", "read ns", "write ns", "raw faults");
     for (const SizeFigures &row : rows) {
         const QByteArray qsettings = row.hasQSettings ? spreadText(row.qsettings) : QByteArray("-");
-        std::printf("%9d %8.1f %17s %17s %17s %19s %15s %9.1f %9.1f %10lld\n", row.entries,
+        std::printf("%9d %8.1f %17s %17s %17s %17s %19s %15s %9.1f %9.1f %10lld\n", row.entries,
                     double(row.fileBytes) / 1e6, spreadText(row.read).constData(), spreadText(row.write).constData(),
-                    spreadText(row.rawWrite).constData(), qsettings.constData(), spreadText(row.raw).constData(),
+                    spreadText(row.rawWrite).constData(), spreadText(row.safeWrite).constData(), qsettings.constData(),
+                    spreadText(row.raw).constData(),
                     nanosecondsPerEntry(row.read.best, row.entries), nanosecondsPerEntry(row.write.best, row.entries),
                     static_cast<long long>(row.rawFaults));
     }
@@ -338,7 +378,8 @@ void printTable(const std::vector<SizeFigures> &rows)
     }
     std::printf("Times are best/median of %s runs from the smallest file up, taken in turns (the raw read %d times a "
                 "turn), and of %s runs for qsettings; ns are per entry, from the best. rawwrite saves the same bytes, "
-                "already built, through QSaveFile; the qsettings time includes a visit of every value. The raw read reads into "
+                "already built, through QSaveFile; safewrite the same bytes to a new file, synced, renamed over the old one "
+                "and the folder synced; the qsettings time includes a visit of every value. The raw read reads into "
                 "a buffer touched beforehand; raw faults are the fewest minor page faults of one raw read.\n",
                 qPrintable(runs.join(QLatin1String(", "))), RawReadsPerRun,
                 qPrintable(qsettingsRuns.join(QLatin1String(", "))));
@@ -385,12 +426,20 @@ int runBenchmark()
     printMemory(largest, memory);
     if (hugeMemory)
         printMemory(rows.back(), *hugeMemory);
-    std::printf(
-        "read/qsettings=%.3f read/raw=%.2f write/raw=%.2f scale=%.2f bytes_per_entry=%.0f write/rawwrite=%.2f\n",
-        largest.read.best / largest.qsettings.best, largest.read.best / largest.raw.best,
-        largest.write.best / largest.raw.best,
-        (largest.read.best / largest.entries) / (smallest.read.best / smallest.entries),
-        double(memory.peakAdded) / largest.entries, largest.write.best / largest.rawWrite.best);
+    // The figures of the 10,000,000-entry row, when the machine could hold it.
+    QByteArray huge = "read10m/raw=- scale10m=-";
+    if (hugeMemory)
+        huge = QStringLiteral("read10m/raw=%1 scale10m=%2")
+                   .arg(rows.back().read.best / rows.back().raw.best, 0, 'f', 2)
+                   .arg((rows.back().read.best / rows.back().entries) / (largest.read.best / largest.entries), 0, 'f', 2)
+                   .toLatin1();
+    std::printf("read/qsettings=%.3f read/raw=%.2f write/raw=%.2f scale=%.2f bytes_per_entry=%.0f write/rawwrite=%.2f "
+                "write/safewrite=%.2f %s\n",
+                largest.read.best / largest.qsettings.best, largest.read.best / largest.raw.best,
+                largest.write.best / largest.raw.best,
+                (largest.read.best / largest.entries) / (smallest.read.best / smallest.entries),
+                double(memory.peakAdded) / largest.entries, largest.write.best / largest.rawWrite.best,
+                largest.write.best / largest.safeWrite.best, huge.constData());
     return 0;
 }
 

@@ -57,8 +57,7 @@ int interrupt(const QString &path, const QString &now)
 // The bytes at path as one line: "-" when there is no file there.
 QByteArray heldBytes(const QString &path)
 {
-    QFile file(path);
-    return file.exists() ? readBytes(path).toHex() : QByteArray("-");
+    return QFileInfo::exists(path) ? readBytes(path).toHex() : QByteArray("-");
 }
 
 // One line per state: the file's bytes, whether a journal is still offered,
@@ -69,19 +68,13 @@ int recover(const QString &path)
         QString error;
         if (DiskFile::hasJournal(path))
             error = DiskFile::putBackJournal(path);
-        const QByteArray offered = DiskFile::hasJournal(path) ? "1" : "0";
-        std::cout << heldBytes(path).constData() << ' ' << offered.constData() << ' '
+        std::cout << heldBytes(path).constData() << ' ' << (DiskFile::hasJournal(path) ? '1' : '0') << ' '
                   << error.simplified().toStdString() << std::endl;
     }
     return 0;
 }
 
 // ---- The stand-in save ---------------------------------------------------------
-
-bool whole(ssize_t written, const QByteArray &bytes)
-{
-    return written == bytes.size();
-}
 
 bool syncName(const QByteArray &name)
 {
@@ -90,16 +83,23 @@ bool syncName(const QByteArray &name)
     return ::close(fd) == 0 && synced;
 }
 
-// A new file written beside the old one and renamed over it.
-bool standInReplace(const QString &fault, const QByteArray &name, const QByteArray &folder, const QByteArray &now)
+// What a careless save leaves out of writing a new file and naming it.
+struct Omits
 {
-    const QByteArray part = name + ".new";
-    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    bool done = whole(::write(fd, now.constData(), size_t(now.size())), now);
-    if (fault != "no-file-sync")
+    bool fileSync = false;
+    bool folderSync = false;
+};
+
+// Writes bytes under a name of their own, then names them name in its folder.
+bool writeAndName(const QByteArray &name, const QByteArray &folder, const QByteArray &bytes, Omits omits)
+{
+    const QByteArray part = name + ".part";
+    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    bool done = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    if (!omits.fileSync)
         done = done && ::fsync(fd) == 0;
     done = ::close(fd) == 0 && done && ::rename(part.constData(), name.constData()) == 0;
-    return done && (fault == "no-folder-sync" || syncName(folder));
+    return done && (omits.folderSync || syncName(folder));
 }
 
 // The library's journal layout, so that its own recovery reads it: a mark, the
@@ -108,17 +108,6 @@ QByteArray journalOf(const QByteArray &name, const QByteArray &old)
 {
     return "kelvra-journal 1\n" + QByteArray::number(name.size()) + '\n' + name + QByteArray::number(old.size())
         + '\n' + old;
-}
-
-bool writeJournal(const QString &fault, const QByteArray &journal, const QByteArray &folder, const QByteArray &bytes)
-{
-    const QByteArray part = journal + ".part";
-    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    bool done = whole(::write(fd, bytes.constData(), size_t(bytes.size())), bytes);
-    if (fault != "journal-unsynced")
-        done = done && ::fsync(fd) == 0;
-    done = ::close(fd) == 0 && done && ::rename(part.constData(), journal.constData()) == 0;
-    return done && (fault == "journal-folder-unsynced" || syncName(folder));
 }
 
 bool removeJournal(const QByteArray &journal, const QByteArray &folder)
@@ -131,10 +120,11 @@ bool standInInPlace(const QString &fault, const QByteArray &name, const QByteArr
 {
     const QByteArray journal = folder + "/." + QFileInfo(QFile::decodeName(name)).fileName().toUtf8()
         + ".kelvra-journal";
-    if (!writeJournal(fault, journal, folder, journalOf(name, readBytes(QFile::decodeName(name)))))
+    const Omits omits{fault == "journal-unsynced", fault == "journal-folder-unsynced"};
+    if (!writeAndName(journal, folder, journalOf(name, readBytes(QFile::decodeName(name))), omits))
         return false;
     const int fd = ::open(name.constData(), O_WRONLY);
-    bool done = whole(::pwrite(fd, now.constData(), size_t(now.size()), 0), now)
+    bool done = ::pwrite(fd, now.constData(), size_t(now.size()), 0) == now.size()
         && ::ftruncate(fd, off_t(now.size())) == 0;
     const bool early = fault == "journal-removed-early";
     if (early)
@@ -153,7 +143,8 @@ int standIn(const QString &fault, const QString &path, const QString &now)
     const QByteArray folder = QFile::encodeName(QFileInfo(path).canonicalPath());
     const bool inPlace = fault.startsWith("journal") || fault == "in-place";
     const bool done = inPlace ? standInInPlace(fault, name, folder, readBytes(now))
-                              : standInReplace(fault, name, folder, readBytes(now));
+                              : writeAndName(name, folder, readBytes(now),
+                                             Omits{fault == "no-file-sync", fault == "no-folder-sync"});
     return reportSaved(done ? QString() : QStringLiteral("failed"));
 }
 

@@ -17,11 +17,11 @@ DRIVER = sys.argv.pop(1) if len(sys.argv) > 1 else None
 # shows: what the file held after recovery, a call kept and a call lost.
 PLANTED = {
     "no-file-sync": ("0 bytes, neither the old content nor the new",
-                     "rename dossier/couleurs.ini.new to dossier/couleurs.ini",
-                     "write dossier/couleurs.ini.new 0..4096"),
+                     "rename dossier/couleurs.ini.part to dossier/couleurs.ini",
+                     "write dossier/couleurs.ini.part 0..4096"),
     "no-folder-sync": ("the old content after the save said it succeeded",
                        None,
-                       "rename dossier/couleurs.ini.new to dossier/couleurs.ini"),
+                       "rename dossier/couleurs.ini.part to dossier/couleurs.ini"),
     "journal-unsynced": ("neither the old content nor the new",
                          "write dossier/couleurs.ini 0..4096",
                          "write dossier/.couleurs.ini.kelvra-journal.part"),

@@ -210,6 +210,11 @@ private slots:
         if (!scene.otherName.isEmpty())
             QCOMPARE(readBytes(scene.otherName), readBytes(scene.path));
         if (left == "journal") {
+            // Saved over, the file would leave its journal to offer an older content later.
+            const QByteArray torn = readBytes(scene.path);
+            const ChildEnd over = inChild(scene.user, [&] { return said(writeColorFile(tableOf(now, scene.path))); });
+            QVERIFY2(over.said.contains("interrompu"), over.said.constData());
+            QCOMPARE(readBytes(scene.path), torn);
             QCOMPARE(DiskFile::putBackJournal(scene.path), QString());
             QCOMPARE(readBytes(scene.path), old);
             QVERIFY(!DiskFile::hasJournal(scene.path));
@@ -307,10 +312,12 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("acl");
         QTest::addColumn<bool>("userAttribute");
+        QTest::addColumn<bool>("folderDefault");  // the folder gives new files an ACL
         for (const QString &way : {QStringLiteral("replace"), QStringLiteral("several names")}) {
-            QTest::addRow("%s, ACL entry for a named user", qPrintable(way)) << way << true << false;
-            QTest::addRow("%s, user attribute", qPrintable(way)) << way << false << true;
-            QTest::addRow("%s, both", qPrintable(way)) << way << true << true;
+            QTest::addRow("%s, ACL entry for a named user", qPrintable(way)) << way << true << false << false;
+            QTest::addRow("%s, user attribute", qPrintable(way)) << way << false << true << false;
+            QTest::addRow("%s, both", qPrintable(way)) << way << true << true << false;
+            QTest::addRow("%s, none, the folder's default ACL", qPrintable(way)) << way << false << false << true;
         }
     }
 
@@ -319,9 +326,16 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, acl);
         QFETCH(bool, userAttribute);
+        QFETCH(bool, folderDefault);
         SaveScene scene(way, colourFile(600));
         QVERIFY(scene.ready);
         const QByteArray name = QFile::encodeName(scene.path);
+        const QByteArray folder = QFile::encodeName(QFileInfo(scene.path).absolutePath());
+        const QByteArray inherited = aclForUser(4322);
+        if (folderDefault
+            && ::setxattr(folder.constData(), "system.posix_acl_default", inherited.constData(),
+                          size_t(inherited.size()), 0) != 0)
+            QSKIP("the file system here keeps no ACL");
         QCOMPARE(::chmod(name.constData(), 0600), 0);
         const QByteArray access = aclForUser(4321);
         if (acl && ::setxattr(name.constData(), "system.posix_acl_access", access.constData(), size_t(access.size()), 0) != 0)
@@ -389,24 +403,44 @@ private slots:
     void saveWaitsForTheLockThenFails_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("replace") << "replace";
-        QTest::newRow("several names") << "several names";
+        QTest::addColumn<bool>("replacedMeanwhile");
+        for (const QString &way : {QStringLiteral("replace"), QStringLiteral("several names")}) {
+            QTest::addRow("%s", qPrintable(way)) << way << false;
+            // Its lock then holds a file no name leads to, and the new file's is held.
+            QTest::addRow("%s, another save replaces the file meanwhile", qPrintable(way)) << way << true;
+        }
     }
 
     void saveWaitsForTheLockThenFails()
     {
         QFETCH(QString, way);
+        QFETCH(bool, replacedMeanwhile);
         const QByteArray old = colourFile(2000);
         SaveScene scene(way, old);
         QVERIFY(scene.ready);
         const int held = ::open(QFile::encodeName(scene.path).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(held >= 0);
         QCOMPARE(::flock(held, LOCK_EX), 0);
-        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(3000, "Nouvelle"), scene.path));
-        ::close(held);
-        QVERIFY(!result.ok);
-        QVERIFY2(result.error.contains(QStringLiteral("en cours")), qPrintable(result.error));
-        QCOMPARE(readBytes(scene.path), old);
+        const Child saving = startChild(0, [&] {
+            // The lock goes with the last descriptor of the file that holds it.
+            ::close(held);
+            return said(writeColorFile(tableOf(colourFile(3000, "Nouvelle"), scene.path)));
+        });
+        const QByteArray theirs = colourFile(2500, "Leur");
+        int heldNew = -1;
+        if (replacedMeanwhile) {
+            QTest::qSleep(300);
+            const QString replacement = scene.dir.filePath("remplacant.ini");
+            QVERIFY(writeBytes(replacement, theirs));
+            heldNew = ::open(QFile::encodeName(replacement).constData(), O_RDONLY | O_CLOEXEC);
+            QCOMPARE(::flock(heldNew, LOCK_EX), 0);
+            QCOMPARE(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(scene.path).constData()), 0);
+            ::close(held);
+        }
+        const QByteArray told = finishChild(saving).said;
+        ::close(replacedMeanwhile ? heldNew : held);
+        QVERIFY2(told.contains("en cours"), told.constData());
+        QCOMPARE(readBytes(scene.path), replacedMeanwhile ? theirs : old);
         QCOMPARE(QDir(QFileInfo(scene.path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
                  scene.otherName.isEmpty() ? 1 : 2);
     }
@@ -615,6 +649,70 @@ private slots:
             ::close(holder);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), removed ? QStringList({"couleurs.ini"}) : before);
+    }
+
+    // An interrupted save of one name of a file is found, put back or dropped
+    // from any of its names, and no name of it is saved over meanwhile.
+    void journalIsFoundFromEveryName_data()
+    {
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("put back") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    void journalIsFoundFromEveryName()
+    {
+        QFETCH(bool, putBack);
+        const QByteArray old = colourFile(3000);
+        SaveScene scene("several names", old);
+        QVERIFY(scene.ready);
+        killPoint = DiskFile::SavePoint::Midway;
+        inChild(0, [&] {
+            DiskFile::savePointHook = killAtPoint;
+            return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path)));
+        });
+        const QByteArray torn = readBytes(scene.path);
+        QVERIFY(torn != old);
+        QVERIFY(DiskFile::hasJournal(scene.otherName));
+        const DiskFile::StoreResult over = writeColorFile(tableOf(colourFile(4000, "Autre"), scene.otherName));
+        QVERIFY(!over.ok);
+        QVERIFY2(over.error.contains("interrompu"), qPrintable(over.error));
+        QCOMPARE(putBack ? DiskFile::putBackJournal(scene.otherName) : DiskFile::dropJournal(scene.otherName), QString());
+        QCOMPARE(readBytes(scene.path), putBack ? old : torn);
+        QVERIFY(!DiskFile::hasJournal(scene.path));
+        QVERIFY(!DiskFile::hasJournal(scene.otherName));
+    }
+
+    // A file its owner may write but not read, as a drop box, is saved again
+    // when a new file can stand for it; one that must be rewritten in place
+    // cannot have its old content kept, and says so.
+    void writeOnlyFileIsSavedAgain_data()
+    {
+        QTest::addColumn<bool>("twoNames");
+        QTest::newRow("one name") << false;
+        QTest::newRow("two names") << true;
+    }
+
+    void writeOnlyFileIsSavedAgain()
+    {
+        QFETCH(bool, twoNames);
+        if (geteuid() != 0)
+            QSKIP("needs root to save as a user the permission bits bind");
+        const QByteArray old = colourFile(3000);
+        SaveScene scene(twoNames ? "several names" : "replace", old);
+        QVERIFY(scene.ready);
+        const QByteArray folder = QFile::encodeName(QFileInfo(scene.path).absolutePath());
+        QCOMPARE(::chown(folder.constData(), SaveScene::nobody, SaveScene::nobody), 0);
+        QCOMPARE(::chown(QFile::encodeName(scene.path).constData(), SaveScene::nobody, SaveScene::nobody), 0);
+        QCOMPARE(::chmod(QFile::encodeName(scene.path).constData(), 0200), 0);
+        const QByteArray now = colourFile(4000, "Nouvelle");
+        const ChildEnd end = inChild(SaveScene::nobody, [&] { return said(writeColorFile(tableOf(now, scene.path))); });
+        QCOMPARE(end.said, twoNames ? QByteArray("Permission refusée") : QByteArray("saved"));
+        QCOMPARE(readBytes(scene.path), twoNames ? old : now);
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(scene.path).constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, mode_t(0200));
+        QCOMPARE(QDir(QFile::decodeName(folder)).entryList(QDir::Files | QDir::Hidden).size(), twoNames ? 2 : 1);
     }
 
     // A stamp tells apart two contents of the same size written within the same second.

@@ -203,16 +203,21 @@ private slots:
     void changeWhileASaveQuestionIsOpenIsAsked_data()
     {
         QTest::addColumn<bool>("overwrite");
-        QTest::newRow("overwrite") << true;
-        QTest::newRow("cancel") << false;
+        QTest::addColumn<bool>("sameSize");
+        QTest::newRow("overwrite") << true << false;
+        QTest::newRow("cancel") << false << false;
+        QTest::newRow("cancel, a change of the same size") << false << true;
     }
 
     void changeWhileASaveQuestionIsOpenIsAsked()
     {
         QFETCH(bool, overwrite);
+        QFETCH(bool, sameSize);
         const QString path = openAndEdit();
         child<QPlainTextEdit>("Text5")->setPlainText(QStringLiteral("# Façade 中\n"));
-        const QByteArray theirs = "# écrit pendant la question\r\n";
+        const QByteArray theirs = sameSize ? QByteArray(readBytes(path)).replace("255", "254")
+                                           : QByteArray("# écrit pendant la question\r\n");
+        QVERIFY(theirs != readBytes(path));
         dialogs.whileAsking = [&] { writeBytes(path, theirs); };
         dialogs.goOnAnswers << true << overwrite;
         action("save")->trigger();
@@ -228,19 +233,25 @@ private slots:
     }
 
     // A save killed while it rewrote a file with two names in place left the
-    // old content in its journal: opening the file offers it back.
+    // old content in its journal: opening the file, by either name, offers it back.
     void interruptedSaveIsOfferedOnOpen_data()
     {
         QTest::addColumn<std::optional<qsizetype>>("way");
-        QTest::newRow("put the old content back") << std::optional<qsizetype>(0);
-        QTest::newRow("keep the file as it is") << std::optional<qsizetype>(1);
-        QTest::newRow("cancel: both stay, asked again") << std::optional<qsizetype>();
+        QTest::addColumn<bool>("otherName");
+        for (const bool otherName : {false, true}) {
+            const char *opened = otherName ? "opened by its other name" : "opened by the name saved";
+            QTest::addRow("put the old content back, %s", opened) << std::optional<qsizetype>(0) << otherName;
+            QTest::addRow("keep the file as it is, %s", opened) << std::optional<qsizetype>(1) << otherName;
+            QTest::addRow("cancel: both stay, asked again, %s", opened) << std::optional<qsizetype>() << otherName;
+        }
     }
 
     void interruptedSaveIsOfferedOnOpen()
     {
         QFETCH(std::optional<qsizetype>, way);
-        const auto [path, old, torn] = tornSave();
+        QFETCH(bool, otherName);
+        const auto [saved, old, torn] = tornSave();
+        const QString path = otherName ? dir->filePath("autre.ini") : saved;
         dialogs.wayAnswers << way;
         QCOMPARE(form->openFile(path), way.has_value());
 

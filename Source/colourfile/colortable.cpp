@@ -59,7 +59,7 @@ ColorTable::Builder::Builder(ColorTable &table, int entries) : m_table(table)
     table.m_nodes.reserve(nodes);
     table.m_sectionData.reserve(nodes - size_t(entries));
     table.m_roots.reserve(nodes - size_t(entries));
-    table.m_entryNodes.reserve(size_t(entries));
+    table.m_entriesBeforeSection.reserve(nodes - size_t(entries));
     for (ValueColumn &values : table.m_values)
         values.numbers.reserve(size_t(entries));
 }
@@ -99,9 +99,9 @@ int ColorTable::appendNode(QByteArrayView text, StoredNode stored)
 // Entry n is the nth entry added, read or new.
 int ColorTable::appendEntryNode(QByteArrayView name, int parent)
 {
-    const int n = int(m_entryNodes.size());
-    const int position = appendNode(name, {0, false, quint32(n), parent});
-    m_entryNodes.push_back(position);
+    const int position = appendNode(name, {0, false, quint32(m_entryCount++), parent});
+    if (m_edited)
+        m_entryNodes.push_back(position);
     return position;
 }
 
@@ -109,6 +109,8 @@ int ColorTable::appendSectionNode(QByteArrayView name)
 {
     const int position = appendNode(name, {0, true, quint32(m_sectionData.size()), -1});
     m_sectionData.emplace_back();
+    if (!m_edited)
+        m_entriesBeforeSection.push_back(m_entryCount);
     return position;
 }
 
@@ -248,10 +250,20 @@ QString ColorTable::text(int position) const
 
 int ColorTable::nodeOfEntry(int entryNumber) const
 {
-    if (entryNumber < 0 || size_t(entryNumber) >= m_entryNodes.size())
+    if (entryNumber < 0 || entryNumber >= m_entryCount)
         return -1;
+    if (!m_edited)
+        return entryNumber + sectionsBeforeEntry(entryNumber);
     const int position = m_entryNodes[size_t(entryNumber)];
-    return position >= 0 && isPlaced(position) ? position : -1;
+    return isPlaced(position) ? position : -1;
+}
+
+// While the nodes stand in the order read, entry n follows n entries and
+// the sections read before it.
+int ColorTable::sectionsBeforeEntry(int entryNumber) const
+{
+    return int(std::upper_bound(m_entriesBeforeSection.begin(), m_entriesBeforeSection.end(), entryNumber)
+               - m_entriesBeforeSection.begin());
 }
 
 ColorTable::Siblings ColorTable::children(int sectionPosition) const
@@ -306,6 +318,11 @@ void ColorTable::startEditing()
 {
     if (m_edited)
         return;
+    m_entryNodes.resize(size_t(m_entryCount));
+    for (int position = 0; position < nodeCount(); ++position)
+        if (!isSection(position))
+            m_entryNodes[m_nodes[size_t(position)].index] = position;
+    m_entriesBeforeSection = {};
     m_edited = true;
     const int count = nodeCount();
     m_nextInFile.resize(size_t(count));

@@ -271,7 +271,13 @@ private:
     static constexpr size_t sectionsWaitingAtMost = 16;  // few enough to search one by one, enough to fetch together
     std::vector<quint64> m_sectionFilter;
     std::vector<SectionSlot> m_waitingSections;
-    std::vector<int> m_entryNodes;  // entry number -> node position
+    int m_entryCount = 0;
+    // Entry n's position: found from the entries read before each section
+    // until the first edit, and from then on held for each entry (4 bytes an
+    // entry fewer while a file is only read).
+    std::vector<int> m_entriesBeforeSection;
+    std::vector<int> m_entryNodes;
+    int sectionsBeforeEntry(int entryNumber) const;
 
     // Once the tree has been edited: each node's row (-1 while taken out),
     // the file order as links between the placed nodes, and the new names of
