@@ -398,13 +398,19 @@ void checkPlaces(QByteArrayView input)
     size_t sections = 0;
     for (int position = 0; position < table.nodeCount(); ++position)
         sections += table.entryNumberAt(position) < 0 ? 1 : 0;
-    if (places.entries.size() != entries || places.values.size() != entries || places.sectionHeaders.size() != sections
-        || qint64(places.lostText.size()) != lost.linesLosingText)
-        violation("reading with places", QStringLiteral("%1 entries, %2 sections, %3 lines losing text; places for "
-                                                        "%4 entries, %5 values, %6 sections, %7 lines")
-                                             .arg(entries).arg(sections).arg(lost.linesLosingText)
-                                             .arg(places.entries.size()).arg(places.values.size())
-                                             .arg(places.sectionHeaders.size()).arg(places.lostText.size()));
+    const bool placed = places.entries.size() == entries && places.values.size() == entries
+        && places.sectionHeaders.size() == sections && qint64(places.lostText.size()) == lost.linesLosingText;
+    if (!placed)
+        violation("reading with places",
+                  QStringLiteral("%1 entries, %2 sections, %3 lines losing text; places for "
+                                 "%4 entries, %5 values, %6 sections, %7 lines")
+                      .arg(entries)
+                      .arg(sections)
+                      .arg(lost.linesLosingText)
+                      .arg(places.entries.size())
+                      .arg(places.values.size())
+                      .arg(places.sectionHeaders.size())
+                      .arg(places.lostText.size()));
 }
 
 // The input read by each format's reader, and a file's table exported and imported back.

@@ -1,5 +1,6 @@
 #include "codepage.h"
 #include "colorwriter.h"
+#include "diskfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The command line run as a real process, with no display at all: what it
@@ -99,7 +101,8 @@ private slots:
         const Run help = run({QStringLiteral("--help")}, dir.path());
         QCOMPARE(help.status, 0);
         QVERIFY(help.out.join(u'\n').contains(QStringLiteral("Utilisation")));
-        for (const char *option : {"--check", "--normalise", "--strict", "--dry-run"})
+        for (const char *option :
+             {"--check", "--normalise", "--strict", "--dry-run", "--export", "--import", "--output", "--diff"})
             QVERIFY2(help.out.join(u'\n').contains(QLatin1String(option)), option);
         const Run version = run({QStringLiteral("--version")}, dir.path());
         QCOMPARE(version.status, 0);
@@ -148,19 +151,20 @@ private slots:
             << QStringList{"f.ini:5:1: erreur: deux entrées « X » dans la section « [A] » (l'autre ligne 4)"};
         QTest::newRow("not a colour file")
             << QByteArray("\r\n\r\n[General]\r\nName=Breeze\r\nWidget=fusion, 1, 2, 3\r\n") << none << 1
-            << QStringList{"f.ini: erreur: le fichier ne ressemble pas à un fichier de couleurs : 0 de ses 2 "
-                           "entrées seulement ont quatre valeurs de 0 à 255",
-                           "f.ini:4:6: erreur: le rouge « Breeze » de l'entrée « Name » n'est pas un nombre de 0 à 255",
-                           "f.ini:4:12: erreur: il manque le vert de l'entrée « Name »",
-                           "f.ini:4:12: erreur: il manque le bleu de l'entrée « Name »",
-                           "f.ini:4:12: erreur: il manque l'alpha de l'entrée « Name »",
-                           "f.ini:4:12: avertissement: un enregistrement remettrait le fichier en page à partir "
-                           "d'ici (fins de ligne, blancs, lignes vides, commentaires regroupés en tête)",
-                           "f.ini:5:8: erreur: le rouge « fusion » de l'entrée « Widget » n'est pas un nombre de 0 à 255"};
-        QTest::newRow("UTF-8")
-            << QByteArray("# Thème\r\n\r\n\r\n[A]\r\nÉté=1, 2, 3, 4\r\n") << none << 1
-            << QStringList{"f.ini:1:5: erreur: le fichier semble écrit en UTF-8, pas en Windows-1252 : ses "
-                           "caractères accentués se lisent mal (l'éditeur propose de le lire en UTF-8)"};
+            << QStringList{
+                   "f.ini: erreur: le fichier ne ressemble pas à un fichier de couleurs : 0 de ses 2 "
+                   "entrées seulement ont quatre valeurs de 0 à 255",
+                   "f.ini:4:6: erreur: le rouge « Breeze » de l'entrée « Name » n'est pas un nombre de 0 à 255",
+                   "f.ini:4:12: erreur: il manque le vert de l'entrée « Name »",
+                   "f.ini:4:12: erreur: il manque le bleu de l'entrée « Name »",
+                   "f.ini:4:12: erreur: il manque l'alpha de l'entrée « Name »",
+                   "f.ini:4:12: avertissement: un enregistrement remettrait le fichier en page à partir "
+                   "d'ici (fins de ligne, blancs, lignes vides, commentaires regroupés en tête)",
+                   "f.ini:5:8: erreur: le rouge « fusion » de l'entrée « Widget » n'est pas un nombre de 0 à 255"};
+        QTest::newRow("UTF-8") << QByteArray("# Thème\r\n\r\n\r\n[A]\r\nÉté=1, 2, 3, 4\r\n") << none << 1
+                               << QStringList{
+                                      "f.ini:1:5: erreur: le fichier semble écrit en UTF-8, pas en Windows-1252 : ses "
+                                      "caractères accentués se lisent mal (l'éditeur propose de le lire en UTF-8)"};
     }
 
     void checkTellsEachProblem()
@@ -183,9 +187,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "absent.ini" << "Aucun fichier ou dossier de ce nom";
-        QTest::newRow("folder") << "dossier" << "Ce n'est pas un fichier ordinaire, mais un dossier.";
-        QTest::newRow("FIFO") << "tube" << "Ce n'est pas un fichier ordinaire, mais un tube nommé (FIFO).";
+        QTest::newRow("missing") << "absent.ini"
+                                 << "Aucun fichier ou dossier de ce nom";
+        QTest::newRow("folder") << "dossier"
+                                << "Ce n'est pas un fichier ordinaire, mais un dossier.";
+        QTest::newRow("FIFO") << "tube"
+                              << "Ce n'est pas un fichier ordinaire, mais un tube nommé (FIFO).";
     }
 
     void checkOfUnreadableFiles()
@@ -195,7 +202,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("dossier")));
         QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("tube"))).constData(), 0600), 0);
-        QVERIFY(write(dir.filePath(QStringLiteral("bad.ini")), "\r\n\r\n[A]\r\nX=1, 2, 3, 400\r\nY=1, 2, 3, 4\r\nZ=1, 2, 3, 4\r\n"));
+        QVERIFY(write(dir.filePath(QStringLiteral("bad.ini")),
+                      "\r\n\r\n[A]\r\nX=1, 2, 3, 400\r\nY=1, 2, 3, 4\r\nZ=1, 2, 3, 4\r\n"));
         const Run said = run({QStringLiteral("--check"), name, QStringLiteral("bad.ini")}, dir.path());
         QCOMPARE(said.status, 2);
         QCOMPARE(said.err.size(), 2);
@@ -209,14 +217,15 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("unknown") << QStringList{"--bogus", "f.ini"} << "option inconnue « bogus ».";
         QTest::newRow("no file") << QStringList{"--check"} << "il manque les fichiers.";
-        QTest::newRow("two modes") << QStringList{"--check", "--normalise", "f.ini"}
-                                   << "une seule des options --check, --normalise, --export, --import et --diff à la fois.";
+        QTest::newRow("two modes") << QStringList{
+            "--check", "--normalise",
+            "f.ini"} << "une seule des options --check, --normalise, --export, --import et --diff à la fois.";
         QTest::newRow("strict alone") << QStringList{"--strict", "f.ini"}
                                       << "il manque une option : --check, --normalise, --export, --import ou --diff.";
-        QTest::newRow("dry run with check") << QStringList{"--check", "--dry-run", "f.ini"}
-                                            << "--dry-run ne va qu'avec --normalise.";
-        QTest::newRow("strict with normalise") << QStringList{"--normalise", "--strict", "f.ini"}
-                                               << "--strict ne va qu'avec --check ou --import.";
+        QTest::newRow("dry run with check")
+            << QStringList{"--check", "--dry-run", "f.ini"} << "--dry-run ne va qu'avec --normalise.";
+        QTest::newRow("strict with normalise")
+            << QStringList{"--normalise", "--strict", "f.ini"} << "--strict ne va qu'avec --check ou --import.";
     }
 
     void wrongOptionsGiveTwo()
@@ -245,12 +254,17 @@ private slots:
             << base << QByteArray("# En-tête\n[A]\nFond=250,244,232,255\nTexte=48,36,30,0\n[B]\nLien=0,0,255,128\n")
             << QStringList{};
         QTest::newRow("changed, largest first")
-            << base << with("Fond=250, 244, 232, 255", "Fond=250, 244, 222, 255").replace("Texte=48, 36, 30, 0", "Texte=48, 36, 31, 200")
+            << base
+            << with("Fond=250, 244, 232, 255", "Fond=250, 244, 222, 255")
+                   .replace("Texte=48, 36, 30, 0", "Texte=48, 36, 31, 200")
             << QStringList{"modifiée : [A] Fond : #FAF4E8 → #FAF4DE, alpha 255 ; ΔE00 3,97",
                            "modifiée : [A] Texte : #30241E → #30241F, sans alpha → alpha 200 ; ΔE00 0,64, non visible"};
         QTest::newRow("alpha only") << base << with("Lien=0, 0, 255, 128", "Lien=0, 0, 255, 0")
                                     << QStringList{"modifiée : [B] Lien : #0000FF, alpha 128 → sans alpha"};
-        QTest::newRow("renamed") << base << with("Texte=", "\xC9" "crit=")  // in the code page, as the files are
+        QTest::newRow("renamed") << base
+                                 << with("Texte=",
+                                         "\xC9"
+                                         "crit=")  // in the code page, as the files are
                                  << QStringList{"renommée : [A] Texte → Écrit"};
         QTest::newRow("moved") << base
                                << with("Texte=48, 36, 30, 0\r\n", "").replace("Lien=", "Texte=48, 36, 30, 0\r\nLien=")
@@ -260,7 +274,9 @@ private slots:
             << QStringList{"supprimée : [B] Lien : #0000FF, alpha 128", "ajoutée : [B] Visité : #800080, alpha 255"};
         QTest::newRow("two renames of like values are no rename")
             << with("Texte=48, 36, 30, 0", "Texte=250, 244, 232, 255")
-            << with("Texte=48, 36, 30, 0", "Texte=250, 244, 232, 255").replace("Fond=", "Fonds=").replace("Texte=", "Textes=")
+            << with("Texte=48, 36, 30, 0", "Texte=250, 244, 232, 255")
+                   .replace("Fond=", "Fonds=")
+                   .replace("Texte=", "Textes=")
             << QStringList{"supprimée : [A] Fond : #FAF4E8, alpha 255", "supprimée : [A] Texte : #FAF4E8, alpha 255",
                            "ajoutée : [A] Fonds : #FAF4E8, alpha 255", "ajoutée : [A] Textes : #FAF4E8, alpha 255"};
         QTest::newRow("sections, order and header")
@@ -279,7 +295,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(write(dir.filePath(QStringLiteral("old.ini")), older));
         QVERIFY(write(dir.filePath(QStringLiteral("new.ini")), newer));
-        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("new.ini")}, dir.path());
+        const Run diff =
+            run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("new.ini")}, dir.path());
         QCOMPARE(diff.out, said);
         QCOMPARE(diff.err, QStringList());
         QCOMPARE(diff.status, said.isEmpty() ? 0 : 1);
@@ -289,7 +306,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(write(dir.filePath(QStringLiteral("old.ini")), clean));
-        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("absent.ini")}, dir.path());
+        const Run diff =
+            run({QStringLiteral("--diff"), QStringLiteral("old.ini"), QStringLiteral("absent.ini")}, dir.path());
         QCOMPARE(diff.status, 2);
         QCOMPARE(diff.err, QStringList{QStringLiteral("absent.ini: erreur: Aucun fichier ou dossier de ce nom")});
         QCOMPARE(run({QStringLiteral("--diff"), QStringLiteral("old.ini")}, dir.path()).status, 2);
@@ -330,7 +348,8 @@ private slots:
         const Run imported = run({"--import", format, "f.out", "-o", "back.ini"}, dir.path());
         QCOMPARE(imported.err, QStringList());
         QCOMPARE(imported.status, 0);
-        const Run diff = run({QStringLiteral("--diff"), QStringLiteral("f.ini"), QStringLiteral("back.ini")}, dir.path());
+        const Run diff =
+            run({QStringLiteral("--diff"), QStringLiteral("f.ini"), QStringLiteral("back.ini")}, dir.path());
         QCOMPARE(diff.out, QStringList());
         QCOMPARE(diff.status, 0);
         QCOMPARE(contentOf(dir.filePath(QStringLiteral("back.ini"))), awkwardScheme());
@@ -345,10 +364,12 @@ private slots:
         QTest::addColumn<QByteArray>("colourFile");
         const QByteArray header = "#################\r\n# Generer par Kelvra Color\r\n#################\r\n\r\n";
         QTest::newRow("GIMP without Name:")
-            << "gpl" << QByteArray("GIMP Palette\n# made by hand\nColumns: 4\n255 0 0\tRouge vif\n  0 128 255 Bleu ciel\n"
-                                   "10 20 30\n")
+            << "gpl"
+            << QByteArray("GIMP Palette\n# made by hand\nColumns: 4\n255 0 0\tRouge vif\n  0 128 255 Bleu ciel\n"
+                          "10 20 30\n")
             << QStringList{}
-            << header + "\r\n[palette]\r\nRouge vif=255, 0, 0, 0\r\nBleu ciel=0, 128, 255, 0\r\nSans nom=10, 20, 30, 0\r\n";
+            << header
+                + "\r\n[palette]\r\nRouge vif=255, 0, 0, 0\r\nBleu ciel=0, 128, 255, 0\r\nSans nom=10, 20, 30, 0\r\n";
         QTest::newRow("KDE scheme")
             << "kde"
             << QByteArray("[ColorEffects:Disabled]\nColor=56,56,56\nContrastAmount=0.65\n\n[Colors:Header][Inactive]\n"
@@ -356,21 +377,25 @@ private slots:
                           "[WM]\nactiveBackground=227,229,231,128\n")
             << QStringList{"palette.in: avertissement: clé « ContrastAmount » de [ColorEffects:Disabled] laissée de "
                            "côté : « 0.65 » n'est pas une couleur",
-                           "palette.in: avertissement: clé « ColorScheme » de [General] laissée de côté : « BreezeLight » "
+                           "palette.in: avertissement: clé « ColorScheme » de [General] laissée de côté : « "
+                           "BreezeLight » "
                            "n'est pas une couleur",
                            "palette.in: avertissement: clé « Name » de [General] laissée de côté : « Breeze Light » "
                            "n'est pas une couleur"}
-            << header + "\r\n[ColorEffects:Disabled]\r\nColor=56, 56, 56, 0\r\n\r\n[Colors:Header][Inactive]\r\n"
-                        "BackgroundNormal=227, 229, 231, 0\r\n\r\n[WM]\r\nactiveBackground=227, 229, 231, 128\r\n";
+            << header
+                + "\r\n[ColorEffects:Disabled]\r\nColor=56, 56, 56, 0\r\n\r\n[Colors:Header][Inactive]\r\n"
+                  "BackgroundNormal=227, 229, 231, 0\r\n\r\n[WM]\r\nactiveBackground=227, 229, 231, 128\r\n";
         QTest::newRow("CSS")
             << "css"
             << QByteArray("/* a theme */\n:root {\n  --accent: rgb(255, 128, 0);\n  --shade: rgba(0 0 0 / 50%);\n"
                           "  --gap: 4px;\n  color: red;\n}\n.dark { --accent: #333; --link: #0af8; --text: white }\n")
-            << QStringList{"palette.in: avertissement: propriété « --gap » laissée de côté : « 4px » n'est pas une couleur",
+            << QStringList{"palette.in: avertissement: propriété « --gap » laissée de côté : « 4px » n'est pas une "
+                           "couleur",
                            "palette.in: avertissement: propriété « color » laissée de côté : seules les propriétés "
                            "personnalisées « --nom » sont lues"}
-            << header + "\r\n[:root]\r\naccent=255, 128, 0, 0\r\nshade=0, 0, 0, 128\r\n\r\n[.dark]\r\n"
-                        "accent=51, 51, 51, 0\r\nlink=0, 170, 255, 136\r\ntext=255, 255, 255, 0\r\n";
+            << header
+                + "\r\n[:root]\r\naccent=255, 128, 0, 0\r\nshade=0, 0, 0, 128\r\n\r\n[.dark]\r\n"
+                  "accent=51, 51, 51, 0\r\nlink=0, 170, 255, 136\r\ntext=255, 255, 255, 0\r\n";
     }
 
     void importsOtherProgramsFiles()
@@ -478,6 +503,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral(".f.ini.kelvra-journal"))));
     }
 
+    // A save cut short in its rewrite in place leaves the old content in a
+    // journal: --check says so, and --normalise leaves the file for the
+    // editor, which offers to put the old content back.
+    void waitingJournalIsTold()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.ini"));
+        QVERIFY(write(path, clean));
+        // A second name makes the save rewrite the file in place, after its journal.
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("g.ini")).constData()), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            DiskFile::savePointHook = [](DiskFile::SavePoint point) {
+                if (point == DiskFile::SavePoint::Midway)
+                    _exit(0);
+            };
+            const QByteArray half = "\r\n\r\n[Autre]\r\nX=1, 2, 3, 4\r\n";
+            DiskFile::store(path, [&half](const DiskFile::PieceSink &sink) { sink(half); });
+            _exit(1);
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(DiskFile::hasJournal(path));
+        const QByteArray left = contentOf(path);
+        const Run check = run({QStringLiteral("--check"), QStringLiteral("f.ini")}, dir.path());
+        QCOMPARE(check.status, 1);
+        QVERIFY(check.err.contains(QStringLiteral("f.ini: erreur: un enregistrement interrompu a laissé l'ancien "
+                                                  "contenu dans un journal : l'ouvrir dans l'éditeur propose de le "
+                                                  "remettre")));
+        const Run normalise = run({QStringLiteral("--normalise"), QStringLiteral("f.ini")}, dir.path());
+        QCOMPARE(normalise.status, 2);
+        QCOMPARE(contentOf(path), left);
+        QVERIFY(DiskFile::hasJournal(path));
+    }
+
     // What a save would lose or move is not saved: the file stays, its
     // problems are told, and the status is 2.
     void normaliseLeavesWhatASaveWouldLose_data()
@@ -497,8 +557,9 @@ private slots:
         QCOMPARE(said.status, 2);
         QCOMPARE(contentOf(dir.filePath(QStringLiteral("f.ini"))), content);
         QVERIFY(!said.err.isEmpty());
-        QCOMPARE(said.err.last(), QStringLiteral("f.ini: erreur: laissé tel quel : un enregistrement y perdrait ou "
-                                                 "déplacerait quelque chose"));
+        QCOMPARE(said.err.last(),
+                 QStringLiteral("f.ini: erreur: laissé tel quel : un enregistrement y perdrait ou "
+                                "déplacerait quelque chose"));
     }
 };
 

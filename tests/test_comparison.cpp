@@ -14,8 +14,9 @@ namespace {
 // changed a great deal and Fond's blue by a step no eye sees.
 const QByteArray documentText = "[Window]\r\nFond=10, 20, 30, 40\r\nTexte=255, 128, 0, 255\r\nCadre=9, 9, 9, 255\r\n"
                                 "[Menu]\r\nBarre=0, 0, 255, 0\r\nSurvol=1, 2, 3, 200\r\n";
-const QByteArray otherText = "[Window]\r\nFond=10, 20, 31, 40\r\nAncien=255, 128, 0, 255\r\n"
-                             "[Menu]\r\nSurvol=200, 2, 3, 200\r\n[Autre]\r\nBarre=0, 0, 255, 0\r\nPerdue=5, 5, 5, 255\r\n";
+const QByteArray otherText =
+    "[Window]\r\nFond=10, 20, 31, 40\r\nAncien=255, 128, 0, 255\r\n"
+    "[Menu]\r\nSurvol=200, 2, 3, 200\r\n[Autre]\r\nBarre=0, 0, 255, 0\r\nPerdue=5, 5, 5, 255\r\n";
 // Entry numbers of the document, in reading order.
 constexpr int cadre = 2;
 constexpr int survol = 4;
@@ -66,10 +67,12 @@ private slots:
         QCOMPARE(column(0), QStringList({"renommée", "déplacée", "supprimée", "ajoutée", "modifiée", "modifiée"}));
         QCOMPARE(column(1), QStringList({"[Window]", "[Autre] → [Menu]", "[Autre]", "[Window]", "[Menu]", "[Window]"}));
         QCOMPARE(column(2), QStringList({"Ancien → Texte", "Barre", "Perdue", "Cadre", "Survol", "Fond"}));
-        QCOMPARE(column(3), QStringList({"#FF8000, alpha 255", "#0000FF, sans alpha", "#050505, alpha 255", "",
-                                         "#C80203, alpha 200", "#0A141F, alpha 40"}));
-        QCOMPARE(column(4), QStringList({"#FF8000, alpha 255", "#0000FF, sans alpha", "", "#090909, alpha 255",
-                                         "#010203, alpha 200", "#0A141E, alpha 40"}));
+        QCOMPARE(column(3),
+                 QStringList({"#FF8000, alpha 255", "#0000FF, sans alpha", "#050505, alpha 255", "",
+                              "#C80203, alpha 200", "#0A141F, alpha 40"}));
+        QCOMPARE(column(4),
+                 QStringList({"#FF8000, alpha 255", "#0000FF, sans alpha", "", "#090909, alpha 255",
+                              "#010203, alpha 200", "#0A141E, alpha 40"}));
         const QStringList deltaE = column(5);
         QCOMPARE(deltaE.first(4), QStringList({"", "", "", ""}));
         static const QRegularExpression frenchFigure(QStringLiteral("^ΔE \\d+,\\d\\d$"));
@@ -103,10 +106,10 @@ private slots:
         window()->findChild<QPushButton *>(QStringLiteral("copyDifferences"))->click();
         const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
         QCOMPARE(lines.size(), 7);
-        QCOMPARE(lines.first(4), QStringList({"renommée : [Window] Ancien → Texte",
-                                              "déplacée : Barre : [Autre] → [Menu]",
-                                              "supprimée : [Autre] Perdue : #050505, alpha 255",
-                                              "ajoutée : [Window] Cadre : #090909, alpha 255"}));
+        QCOMPARE(lines.first(4),
+                 QStringList({"renommée : [Window] Ancien → Texte", "déplacée : Barre : [Autre] → [Menu]",
+                              "supprimée : [Autre] Perdue : #050505, alpha 255",
+                              "ajoutée : [Window] Cadre : #090909, alpha 255"}));
         QVERIFY(lines[4].startsWith(QStringLiteral("modifiée : [Menu] Survol : #C80203 → #010203, alpha 200 ; ΔE00 ")));
         QVERIFY(lines[5].endsWith(QStringLiteral(", non visible")));
     }
@@ -126,7 +129,8 @@ private slots:
         QApplication::setActiveWindow(window());
         QVERIFY(QTest::qWaitForWindowActive(window()));
         QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
-        for (const auto &[name, entry] : {std::pair(QStringLiteral("Cadre"), cadre), std::pair(QStringLiteral("Survol"), survol)}) {
+        for (const auto &[name, entry] :
+             {std::pair(QStringLiteral("Cadre"), cadre), std::pair(QStringLiteral("Survol"), survol)}) {
             const QPoint at = list()->visualItemRect(rowNamed(name)).center();
             QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
             if (byKey)

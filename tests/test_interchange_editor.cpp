@@ -16,7 +16,8 @@ QStringList entryLines(const ColorTable &table)
 {
     QStringList lines;
     for (const DocumentEntry &entry : documentEntries(table))
-        lines << entry.section + u' ' + entry.name + u'=' + QStringList(entry.values.begin(), entry.values.end()).join(u',');
+        lines << entry.section + u' ' + entry.name + u'='
+                + QStringList(entry.values.begin(), entry.values.end()).join(u',');
     return lines;
 }
 
@@ -78,8 +79,8 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("GIMP palette") << "essai.gpl" << gimpPalette
                                       << QStringList{"[Essai] Rouge=255,0,0,0", "[Essai] Bleu=0,128,255,0"};
-        QTest::newRow("GIMP palette told by its content") << "essai" << gimpPalette
-                                      << QStringList{"[Essai] Rouge=255,0,0,0", "[Essai] Bleu=0,128,255,0"};
+        QTest::newRow("GIMP palette told by its content")
+            << "essai" << gimpPalette << QStringList{"[Essai] Rouge=255,0,0,0", "[Essai] Bleu=0,128,255,0"};
         QTest::newRow("KDE scheme") << "Essai.colors" << kdeScheme
                                     << QStringList{"[Colors:Window] BackgroundNormal=239,240,241,0"};
         QTest::newRow("CSS") << "style.css" << cssProperties
@@ -135,12 +136,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("said");
-        QTest::newRow("fully transparent colour") << "t.css" << QByteArray(":root { --vide: rgba(1, 2, 3, 0); }\n")
-                                                  << "entièrement transparente";
-        QTest::newRow("no format") << "a.txt" << QByteArray("[Window]\nFond=1, 2, 3, 4\n")
-                                   << "ni une palette GIMP";
-        QTest::newRow("not a palette after all") << "a.gpl" << QByteArray("Palette de GIMP\n")
-                                                 << "première ligne";
+        QTest::newRow("fully transparent colour")
+            << "t.css" << QByteArray(":root { --vide: rgba(1, 2, 3, 0); }\n") << "entièrement transparente";
+        QTest::newRow("no format") << "a.txt" << QByteArray("[Window]\nFond=1, 2, 3, 4\n") << "ni une palette GIMP";
+        QTest::newRow("not a palette after all") << "a.gpl" << QByteArray("Palette de GIMP\n") << "première ligne";
     }
 
     void importOpensNothingItCannotHoldOrRead()
@@ -177,9 +176,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("asked");
-        QTest::newRow("GIMP, alpha and sections unseen") << int(Interchange::Format::Gimp) << "x.gpl" << "x.gpl" << true;
-        QTest::newRow("KDE, nothing unseen") << int(Interchange::Format::Kde) << "x.colors" << "x.colors" << false;
-        QTest::newRow("CSS typed without extension") << int(Interchange::Format::Css) << "x" << "x.css" << true;
+        QTest::newRow("GIMP, alpha and sections unseen") << int(Interchange::Format::Gimp) << "x.gpl"
+                                                         << "x.gpl" << true;
+        QTest::newRow("KDE, nothing unseen") << int(Interchange::Format::Kde) << "x.colors"
+                                             << "x.colors" << false;
+        QTest::newRow("CSS typed without extension") << int(Interchange::Format::Css) << "x"
+                                                     << "x.css" << true;
     }
 
     // The document keeps its file and its state: an export is no save.
@@ -197,8 +199,8 @@ private slots:
         QCOMPARE(dialogs.presetNames.value(0), dir->filePath(QStringLiteral("editor-two-sections.gpl")));
         QCOMPARE(dialogs.typeLists.value(0).size(), 3);
         QCOMPARE(dialogs.questions.size(), asked ? 1 : 0);
-        const auto expected = Interchange::exportTable(form->table(), Interchange::Format(format),
-                                                       QStringLiteral("editor-two-sections"));
+        const auto expected =
+            Interchange::exportTable(form->table(), Interchange::Format(format), QStringLiteral("editor-two-sections"));
         QCOMPARE(readBytes(dir->filePath(written)), expected.bytes);
         QCOMPARE(form->document().path(), path);
         QVERIFY(form->document().isModified());

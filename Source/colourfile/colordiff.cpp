@@ -70,14 +70,17 @@ EntryDifference changeOf(const DocumentEntry &older, const DocumentEntry &newer)
     const QString alphas = older.values[3] == newer.values[3]
         ? alphaText(newer.values[3])
         : alphaText(older.values[3]) + QStringLiteral(" → ") + alphaText(newer.values[3]);
-    EntryDifference change{EntryDifference::Kind::Changed, older, newer, -1, -1,
+    EntryDifference change{EntryDifference::Kind::Changed,
+                           older,
+                           newer,
+                           -1,
+                           -1,
                            QStringLiteral("modifiée : ") + shownName(newer) + QStringLiteral(" : ") + colours
                                + QStringLiteral(", ") + alphas};
     const auto olderRgb = rgbOf(older);
     const auto newerRgb = rgbOf(newer);
     if (olderRgb && newerRgb && *olderRgb != *newerRgb) {
-        change.deltaE =
-            ColorVision::deltaE2000(ColorVision::toLab(*olderRgb), ColorVision::toLab(*newerRgb));
+        change.deltaE = ColorVision::deltaE2000(ColorVision::toLab(*olderRgb), ColorVision::toLab(*newerRgb));
         change.line += QStringLiteral(" ; ΔE00 ") + deltaEFigure(change.deltaE);
         if (change.deltaE < 1)
             change.line += QStringLiteral(", non visible");
@@ -149,15 +152,22 @@ void renamesAndMoves(Comparison &c)
         return o.section == n.section && o.values == n.values;
     });
     for (const auto &[o, n] : renamed)
-        c.differences << EntryDifference{EntryDifference::Kind::Renamed, c.older[o], c.newer[n], c.newerNumbers[n], -1,
+        c.differences << EntryDifference{EntryDifference::Kind::Renamed,
+                                         c.older[o],
+                                         c.newer[n],
+                                         c.newerNumbers[n],
+                                         -1,
                                          QStringLiteral("renommée : ") + shownName(c.older[o]) + QStringLiteral(" → ")
                                              + c.newer[n].name};
-    const auto moved = pairUniquely(c, [](const DocumentEntry &o, const DocumentEntry &n) {
-        return o.section != n.section && o.name == n.name;
-    });
+    const auto moved = pairUniquely(
+        c, [](const DocumentEntry &o, const DocumentEntry &n) { return o.section != n.section && o.name == n.name; });
     for (const auto &[o, n] : moved) {
         const auto sectionText = [](const QString &s) { return s.isEmpty() ? QStringLiteral("(hors section)") : s; };
-        c.differences << EntryDifference{EntryDifference::Kind::Moved, c.older[o], c.newer[n], c.newerNumbers[n], -1,
+        c.differences << EntryDifference{EntryDifference::Kind::Moved,
+                                         c.older[o],
+                                         c.newer[n],
+                                         c.newerNumbers[n],
+                                         -1,
                                          QStringLiteral("déplacée : ") + c.older[o].name + QStringLiteral(" : ")
                                              + sectionText(c.older[o].section) + QStringLiteral(" → ")
                                              + sectionText(c.newer[n].section)};
@@ -249,10 +259,18 @@ Comparison compared(const ColorTable &older, const ColorTable &newer)
     matchByKey(c);
     renamesAndMoves(c);
     for (int o : c.unmatchedOlder)
-        c.differences << EntryDifference{EntryDifference::Kind::Removed, c.older[o], {}, -1, -1,
+        c.differences << EntryDifference{EntryDifference::Kind::Removed,
+                                         c.older[o],
+                                         {},
+                                         -1,
+                                         -1,
                                          QStringLiteral("supprimée : ") + described(c.older[o])};
     for (int n : c.unmatchedNewer)
-        c.differences << EntryDifference{EntryDifference::Kind::Added, {}, c.newer[n], c.newerNumbers[n], -1,
+        c.differences << EntryDifference{EntryDifference::Kind::Added,
+                                         {},
+                                         c.newer[n],
+                                         c.newerNumbers[n],
+                                         -1,
                                          QStringLiteral("ajoutée : ") + described(c.newer[n])};
     QList<EntryDifference> changes;
     for (const auto &[o, n] : c.pairs) {

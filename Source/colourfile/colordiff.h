@@ -38,8 +38,8 @@ struct EntryDifference
 {
     enum class Kind { Renamed, Moved, Removed, Added, Changed };
     Kind kind = Kind::Changed;
-    DocumentEntry older;  // empty when added
-    DocumentEntry newer;  // empty when removed
+    DocumentEntry older;        // empty when added
+    DocumentEntry newer;        // empty when removed
     int newerEntryNumber = -1;  // the entry in newer's table; -1 when removed
     double deltaE = -1;         // CIEDE2000 of a changed colour; -1 when unchanged or no number
     QString line;               // as compareDocuments tells it

@@ -213,8 +213,10 @@ private:
     LostText m_lostUntold;  // where lines losing text are noted when nobody asks for them
     LostText *m_lost;
     ReadPlaces *m_places;
-    TextPlace m_fieldPlace;  // of the field being read, when places are asked for
-    qint64 m_lineEndColumn = 0;  // of the line being read, where a value it lacks would go
+    // Only when places are asked for: the field being read, and the end of
+    // its line, where a value the line's entry lacks would go.
+    TextPlace m_fieldPlace;
+    qint64 m_lineEndColumn = 0;
 };
 
 namespace {
@@ -272,6 +274,13 @@ QString whyNotReadable(const DiskFile::InputFile &file)
         return QStringLiteral("Le fichier est trop volumineux : plus de 2 Gio, au-delà de ce que "
                               "l'éditeur peut tenir en mémoire.");
     return QString();
+}
+
+QString stillChangingReason()
+{
+    return QStringLiteral("Le fichier a été modifié par un autre programme pendant chacune de ses "
+                          "%1 lectures ; réessayez quand il ne change plus.")
+        .arg(readingsOfAChangingFile);
 }
 
 QStringList readColorText(QByteArrayView bytes, ColorTable &table)

@@ -44,13 +44,18 @@ struct TextPlace
 
 struct ReadPlaces
 {
-    std::vector<TextPlace> entries;                  // entry n's field, its name first
-    std::vector<std::array<TextPlace, 4>> values;    // entry n's red, green, blue and alpha; the end of
-                                                     // its line for one it lacks
-    std::vector<TextPlace> sectionHeaders;           // each section's first header, in the order read
-    std::vector<TextPlace> repeatedHeaders;          // each repeated header, as the duplicates read
-    std::vector<TextPlace> comments;                 // each line of the header
-    std::vector<TextPlace> lostText;                 // every line losing text, where it starts losing
+    // Entry n's field, its name first.
+    std::vector<TextPlace> entries;
+    // Entry n's red, green, blue and alpha; the end of its line for one it lacks.
+    std::vector<std::array<TextPlace, 4>> values;
+    // Each section's first header, in the order read.
+    std::vector<TextPlace> sectionHeaders;
+    // Each repeated header, as the duplicates read.
+    std::vector<TextPlace> repeatedHeaders;
+    // Each line of the header.
+    std::vector<TextPlace> comments;
+    // Every line losing text, where it starts losing it.
+    std::vector<TextPlace> lostText;
 };
 
 struct TableReading
@@ -75,6 +80,12 @@ TableReading readColorTable(const QString &path, LostText *lost = nullptr, const
 // Why a file open for reading cannot be read at all, in French: it could not
 // be opened, or it is too large for a table. Empty when it can.
 QString whyNotReadable(const DiskFile::InputFile &file);
+
+// A file another program rewrites while it is read may be read half old and
+// half new: it is read again, up to this many times in all, and then refused
+// for this reason, in French.
+constexpr int readingsOfAChangingFile = 4;
+QString stillChangingReason();
 
 // Fills table's nodes, value lists and header from the bytes of a colour file;
 // returns the repeated section headers. Existing nodes and values are cleared

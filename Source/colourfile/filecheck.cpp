@@ -93,10 +93,11 @@ QList<FileProblem> valueProblems(const ColorTable &table, const ReadPlaces &plac
             const TextPlace place = places.values[size_t(n)][size_t(list)];
             const QString &value = valueNames[size_t(list)];
             const QString text = table.value(list, n);
-            problems << error(place, text.isEmpty()
-                                         ? QStringLiteral("il manque %1 de l'entrée « %2 »").arg(value, name)
-                                         : QStringLiteral("%1 « %2 » de l'entrée « %3 » n'est pas un nombre de 0 à 255")
-                                               .arg(value, text, name));
+            problems << error(place,
+                              text.isEmpty()
+                                  ? QStringLiteral("il manque %1 de l'entrée « %2 »").arg(value, name)
+                                  : QStringLiteral("%1 « %2 » de l'entrée « %3 » n'est pas un nombre de 0 à 255")
+                                        .arg(value, text, name));
         }
     }
     return problems;
@@ -135,10 +136,10 @@ QList<FileProblem> repeatedNameProblems(const ColorTable &table, const ReadPlace
         }
         const QString where = section < 0 ? QStringLiteral("avant la première section")
                                           : QStringLiteral("dans la section « %1 »").arg(nameOf(table, section));
-        problems << error(places.entries[size_t(n)],
-                          QStringLiteral("deux entrées « %1 » %2 (l'autre ligne %3)")
-                              .arg(CodePage::decode(name), where,
-                                   QString::number(places.entries[size_t(*first)].line)));
+        problems << error(
+            places.entries[size_t(n)],
+            QStringLiteral("deux entrées « %1 » %2 (l'autre ligne %3)")
+                .arg(CodePage::decode(name), where, QString::number(places.entries[size_t(*first)].line)));
     }
     return problems;
 }
@@ -200,10 +201,12 @@ FileCheck checkColorFile(const QString &path)
     check.table.path = path;
     const bool journal = DiskFile::hasJournal(path);
     if (journal)
-        check.problems << error({}, QStringLiteral("un enregistrement interrompu a laissé l'ancien contenu dans un "
-                                                   "journal : l'ouvrir dans l'éditeur propose de le remettre"));
+        check.problems << error({},
+                                QStringLiteral("un enregistrement interrompu a laissé l'ancien contenu dans un "
+                                               "journal : l'ouvrir dans l'éditeur propose de le remettre"));
     const QList<FileProblem> kind = kindProblems(file.bytes, check.table, lost);
-    const bool notColourFile = std::any_of(kind.begin(), kind.end(), [](const FileProblem &p) { return p.place.line == 0; });
+    const bool notColourFile =
+        std::any_of(kind.begin(), kind.end(), [](const FileProblem &p) { return p.place.line == 0; });
     check.problems << kind << lostTextProblems(places) << valueProblems(check.table, places)
                    << repeatedSectionProblems(check.table, duplicates, places)
                    << repeatedNameProblems(check.table, places) << headerProblems(check.table, places);
@@ -219,12 +222,10 @@ FileCheck checkColorFile(const QString &path)
     return check;
 }
 
-// A file another program rewrites while it is read is read again, a few times.
 FileBytes readFileBytes(const QString &path)
 {
-    constexpr int readings = 4;
     FileBytes result;
-    for (int n = 0; n < readings; ++n) {
+    for (int n = 0; n < readingsOfAChangingFile; ++n) {
         DiskFile::InputFile file(path);
         result.error = whyNotReadable(file);
         if (!result.error.isEmpty())
@@ -248,8 +249,6 @@ FileBytes readFileBytes(const QString &path)
             return result;
         }
     }
-    result.error = QStringLiteral("Le fichier a été modifié par un autre programme pendant chacune de ses "
-                                  "%1 lectures ; réessayez quand il ne change plus.")
-                       .arg(readings);
+    result.error = stillChangingReason();
     return result;
 }

@@ -62,7 +62,8 @@ Scheme schemeOf(const ColorTable &table)
 ColorTable tableOf(const Scheme &scheme)
 {
     ColorTable table;
-    table.header = scheme.header.isEmpty() ? QString() : scheme.header.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    table.header =
+        scheme.header.isEmpty() ? QString() : scheme.header.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
     for (const SchemeSection &section : scheme.sections) {
         int parent = -1;
         if (!section.name.isEmpty()) {
@@ -217,8 +218,8 @@ void walk(const Scheme &scheme, Format format, QStringList &lines, WriteSection 
         if (!section.name.isEmpty())
             lines << commentOf(sectionKind, {section.name}, format);
         for (const SchemeEntry &entry : section.entries) {
-            lines << commentOf(entryKind, {entry.name, entry.values[0], entry.values[1], entry.values[2], entry.values[3]},
-                               format);
+            lines << commentOf(
+                entryKind, {entry.name, entry.values[0], entry.values[1], entry.values[2], entry.values[3]}, format);
             writeEntry(section, entry);
         }
     }
@@ -262,18 +263,19 @@ Exported exportGimp(const Scheme &scheme, const QString &title)
     QStringList comments = headerComments(scheme, Format::Gimp);
     bool sections = false;
     bool alpha = false;
-    walk(scheme, Format::Gimp, comments, [&](const SchemeSection &s) { sections = sections || !s.name.isEmpty(); },
-         [&](const SchemeSection &, const SchemeEntry &entry) {
-             alpha = alpha || hasAlpha(entry);
-             for (const QString &comment : comments)
-                 lines << QStringLiteral("# ") + comment;
-             comments.clear();
-             lines << QStringLiteral("%1 %2 %3\t%4")
-                          .arg(componentOf(entry.values[0]), 3)
-                          .arg(componentOf(entry.values[1]), 3)
-                          .arg(componentOf(entry.values[2]), 3)
-                          .arg(entry.name);
-         });
+    walk(
+        scheme, Format::Gimp, comments, [&](const SchemeSection &s) { sections = sections || !s.name.isEmpty(); },
+        [&](const SchemeSection &, const SchemeEntry &entry) {
+            alpha = alpha || hasAlpha(entry);
+            for (const QString &comment : comments)
+                lines << QStringLiteral("# ") + comment;
+            comments.clear();
+            lines << QStringLiteral("%1 %2 %3\t%4")
+                         .arg(componentOf(entry.values[0]), 3)
+                         .arg(componentOf(entry.values[1]), 3)
+                         .arg(componentOf(entry.values[2]), 3)
+                         .arg(entry.name);
+        });
     for (const QString &comment : comments)
         lines << QStringLiteral("# ") + comment;
     Exported exported{(lines.join(u'\n') + u'\n').toUtf8(), {}};
@@ -296,7 +298,8 @@ Imported importGimp(const QStringList &lines, const QString &title)
             if (text.isEmpty())
                 continue;
             if (text != u"GIMP Palette") {
-                builder.refuse(QStringLiteral("ce n'est pas une palette GIMP : sa première ligne n'est pas « GIMP Palette »"));
+                builder.refuse(
+                    QStringLiteral("ce n'est pas une palette GIMP : sa première ligne n'est pas « GIMP Palette »"));
                 break;
             }
             started = true;
@@ -340,22 +343,25 @@ Exported exportKde(const Scheme &scheme)
         lines << QStringLiteral("# ") + comment;
     QStringList comments;
     bool renamed = false;
-    walk(scheme, Format::Kde, comments,
-         [&](const SchemeSection &s) {
-             if (!s.name.isEmpty())
-                 lines << QString() << s.name;
-         },
-         [&](const SchemeSection &, const SchemeEntry &entry) {
-             for (const QString &comment : comments)
-                 lines << QStringLiteral("# ") + comment;
-             comments.clear();
-             QString value = QStringLiteral("%1,%2,%3").arg(componentOf(entry.values[0])).arg(componentOf(entry.values[1]))
-                                 .arg(componentOf(entry.values[2]));
-             if (hasAlpha(entry))
-                 value += u',' + QString::number(componentOf(entry.values[3]));
-             renamed = renamed || kdeKey(entry.name) != entry.name;
-             lines << kdeKey(entry.name) + u'=' + value;
-         });
+    walk(
+        scheme, Format::Kde, comments,
+        [&](const SchemeSection &s) {
+            if (!s.name.isEmpty())
+                lines << QString() << s.name;
+        },
+        [&](const SchemeSection &, const SchemeEntry &entry) {
+            for (const QString &comment : comments)
+                lines << QStringLiteral("# ") + comment;
+            comments.clear();
+            QString value = QStringLiteral("%1,%2,%3")
+                                .arg(componentOf(entry.values[0]))
+                                .arg(componentOf(entry.values[1]))
+                                .arg(componentOf(entry.values[2]));
+            if (hasAlpha(entry))
+                value += u',' + QString::number(componentOf(entry.values[3]));
+            renamed = renamed || kdeKey(entry.name) != entry.name;
+            lines << kdeKey(entry.name) + u'=' + value;
+        });
     for (const QString &comment : comments)
         lines << QStringLiteral("# ") + comment;
     Exported exported{(lines.join(u'\n') + u'\n').toUtf8(), {}};
@@ -441,18 +447,19 @@ Exported exportCss(const Scheme &scheme)
     lines << QStringLiteral(":root {");
     QStringList comments;
     QSet<QString> used;
-    walk(scheme, Format::Css, comments, [](const SchemeSection &) {},
-         [&](const SchemeSection &section, const SchemeEntry &entry) {
-             for (const QString &comment : comments)
-                 lines << QStringLiteral("  /* ") + comment + QStringLiteral(" */");
-             comments.clear();
-             const QString base = kebab(typedSectionName(section.name) + u' ' + entry.name);
-             QString name = base;
-             for (int n = 2; used.contains(name); ++n)
-                 name = base + u'-' + QString::number(n);
-             used.insert(name);
-             lines << QStringLiteral("  --%1: %2;").arg(name, cssHex(entry));
-         });
+    walk(
+        scheme, Format::Css, comments, [](const SchemeSection &) {},
+        [&](const SchemeSection &section, const SchemeEntry &entry) {
+            for (const QString &comment : comments)
+                lines << QStringLiteral("  /* ") + comment + QStringLiteral(" */");
+            comments.clear();
+            const QString base = kebab(typedSectionName(section.name) + u' ' + entry.name);
+            QString name = base;
+            for (int n = 2; used.contains(name); ++n)
+                name = base + u'-' + QString::number(n);
+            used.insert(name);
+            lines << QStringLiteral("  --%1: %2;").arg(name, cssHex(entry));
+        });
     for (const QString &comment : comments)
         lines << QStringLiteral("  /* ") + comment + QStringLiteral(" */");
     lines << QStringLiteral("}");
@@ -490,8 +497,8 @@ std::optional<Colour> cssFunction(const QString &value)
     const QRegularExpressionMatch m = function.match(value);
     if (!m.hasMatch())
         return std::nullopt;
-    const QStringList parts = m.captured(1).split(QRegularExpression(QStringLiteral("\\s*[,/]\\s*|\\s+")),
-                                                  Qt::SkipEmptyParts);
+    const QStringList parts =
+        m.captured(1).split(QRegularExpression(QStringLiteral("\\s*[,/]\\s*|\\s+")), Qt::SkipEmptyParts);
     if (parts.size() != 3 && parts.size() != 4)
         return std::nullopt;
     const auto r = cssComponent(parts[0]), g = cssComponent(parts[1]), b = cssComponent(parts[2]);
@@ -504,10 +511,10 @@ std::optional<Colour> cssFunction(const QString &value)
 std::optional<Colour> cssColour(const QString &text)
 {
     static const QHash<QString, QString> named = {
-        {"black", "#000000"},   {"silver", "#c0c0c0"}, {"gray", "#808080"},  {"grey", "#808080"},
-        {"white", "#ffffff"},   {"maroon", "#800000"}, {"red", "#ff0000"},   {"purple", "#800080"},
-        {"fuchsia", "#ff00ff"}, {"green", "#008000"},  {"lime", "#00ff00"},  {"olive", "#808000"},
-        {"yellow", "#ffff00"},  {"navy", "#000080"},   {"blue", "#0000ff"},  {"teal", "#008080"},
+        {"black", "#000000"},   {"silver", "#c0c0c0"}, {"gray", "#808080"},         {"grey", "#808080"},
+        {"white", "#ffffff"},   {"maroon", "#800000"}, {"red", "#ff0000"},          {"purple", "#800080"},
+        {"fuchsia", "#ff00ff"}, {"green", "#008000"},  {"lime", "#00ff00"},         {"olive", "#808000"},
+        {"yellow", "#ffff00"},  {"navy", "#000080"},   {"blue", "#0000ff"},         {"teal", "#008080"},
         {"aqua", "#00ffff"},    {"orange", "#ffa500"}, {"transparent", "#00000000"}};
     const QString value = named.value(text.toLower(), text);
     static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{3,4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
@@ -563,8 +570,8 @@ private:
         } else if (const auto colour = cssColour(value)) {
             m_builder.colour(u'[' + m_selector + u']', property.mid(2), *colour);
         } else {
-            m_builder.skip(QStringLiteral("propriété « %1 » laissée de côté : « %2 » n'est pas une couleur")
-                               .arg(property, value));
+            m_builder.skip(
+                QStringLiteral("propriété « %1 » laissée de côté : « %2 » n'est pas une couleur").arg(property, value));
         }
     }
 
@@ -584,8 +591,9 @@ Imported importCss(const QString &text)
 
 std::optional<Format> formatNamed(const QString &name)
 {
-    static const QHash<QString, Format> formats = {
-        {QStringLiteral("gpl"), Format::Gimp}, {QStringLiteral("kde"), Format::Kde}, {QStringLiteral("css"), Format::Css}};
+    static const QHash<QString, Format> formats = {{QStringLiteral("gpl"), Format::Gimp},
+                                                   {QStringLiteral("kde"), Format::Kde},
+                                                   {QStringLiteral("css"), Format::Css}};
     const auto found = formats.constFind(name);
     return found == formats.constEnd() ? std::nullopt : std::optional(*found);
 }

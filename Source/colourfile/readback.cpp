@@ -97,20 +97,15 @@ ReadResult readOnce(const QString &path)
 
 }  // namespace
 
-// A file another program rewrites while it is read may be read half old and
-// half new: it is read again, a few times, and otherwise refused.
 ReadResult readColorFile(const QString &path)
 {
-    constexpr int readings = 4;
-    for (int n = 0; n < readings; ++n) {
+    for (int n = 0; n < readingsOfAChangingFile; ++n) {
         ReadResult result = readOnce(path);
         if (!result.ok || !result.changedWhileRead)
             return result;
     }
     ReadResult changing;
-    changing.error = QStringLiteral("Le fichier a été modifié par un autre programme pendant chacune de ses "
-                                    "%1 lectures ; réessayez quand il ne change plus.")
-                         .arg(readings);
+    changing.error = stillChangingReason();
     return changing;
 }
 

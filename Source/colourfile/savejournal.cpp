@@ -220,51 +220,41 @@ bool hasJournal(const QString &path)
 
 namespace {
 
-// The journal of the file at path, read under the file's lock: another
-// instance may have put it back or dropped it meanwhile. Gives the reason
-// when there is none to take.
-QString lockJournal(const QString &canonical, LockedFile &locked, std::optional<Journal> &journal)
+// Puts the journal's content back, or keeps the file as it is, then removes
+// the journal; all under the file's lock, the journal read again under it:
+// another instance may have put it back or dropped it meanwhile.
+QString settleJournal(const QString &path, bool putBack)
 {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!journalOf(canonical))
         return {};
+    LockedFile locked;
     if (const Step step = lockFile(nativeName(canonical), locked); step.failed())
         return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
-    journal = locked.file.isOpen() ? journalOf(canonical, true) : std::nullopt;
+    const auto journal = locked.file.isOpen() ? journalOf(canonical, putBack) : std::nullopt;
     if (!journal)
         return QStringLiteral("Le contenu d'avant n'a pas pu être relu ; le fichier est laissé tel qu'il est.");
-    return {};
+    Stamp ignored;
+    // Kept as it is, the file may hold the bytes a save cut short by a kill
+    // left in the system's cache only: they reach the disk before the journal
+    // goes, or a power cut could leave a file that neither the user kept nor
+    // the journal holds.
+    Step step = putBack ? rewrite(nativeName(canonical), journal->old, ignored) : check(::fsync(locked.file.fd()));
+    if (!step.failed())
+        step = removeJournal(journal->name, journal->status);
+    return step.failed() ? reason(step.error) : QString();
 }
 
 }  // namespace
 
 QString putBackJournal(const QString &path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    LockedFile locked;
-    std::optional<Journal> journal;
-    if (const QString why = lockJournal(canonical, locked, journal); !journal)
-        return why;
-    Stamp ignored;
-    Step step = rewrite(nativeName(canonical), journal->old, ignored);
-    if (!step.failed())
-        step = removeJournal(journal->name, journal->status);
-    return step.failed() ? reason(step.error) : QString();
+    return settleJournal(path, true);
 }
 
 QString dropJournal(const QString &path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    LockedFile locked;
-    std::optional<Journal> journal;
-    if (const QString why = lockJournal(canonical, locked, journal); !journal)
-        return why;
-    // A save cut short by a kill may have left the file's new bytes in the
-    // system's cache only: they reach the disk before the journal goes, or a
-    // power cut could leave a file that neither the user kept nor the journal holds.
-    Step step = check(::fsync(locked.file.fd()));
-    if (!step.failed())
-        step = removeJournal(journal->name, journal->status);
-    return step.failed() ? reason(step.error) : QString();
+    return settleJournal(path, false);
 }
 
 }  // namespace DiskFile

@@ -112,14 +112,14 @@ int wrongOptions(const QString &why)
     return Trouble;
 }
 
-void tellProblems(const QString &path, const FileCheck &check)
+void tellProblems(const QString &path, const QList<FileProblem> &problems)
 {
-    for (const FileProblem &problem : check.problems) {
+    for (const FileProblem &problem : problems) {
         const QString place = problem.place.line == 0
             ? QString()
             : QStringLiteral(":%1:%2").arg(problem.place.line).arg(problem.place.column);
-        const QString kind = problem.kind == FileProblem::Kind::Error ? QStringLiteral("erreur")
-                                                                      : QStringLiteral("avertissement");
+        const QString kind =
+            problem.kind == FileProblem::Kind::Error ? QStringLiteral("erreur") : QStringLiteral("avertissement");
         err() << path << place << ": " << kind << ": " << problem.text << '\n';
     }
     err().flush();
@@ -140,7 +140,7 @@ int checkFiles(const QStringList &paths, bool strict)
             status = Trouble;
             continue;
         }
-        tellProblems(path, check);
+        tellProblems(path, check.problems);
         if (check.hasErrors() || (strict && check.hasWarnings()))
             status = qMax<int>(status, Found);
     }
@@ -157,23 +157,25 @@ int normaliseFile(const QString &path, bool dryRun)
         return Trouble;
     }
     if (check.saveLoses) {
-        tellProblems(path, check);
-        tellTrouble(path, QStringLiteral("laissé tel quel : un enregistrement y perdrait ou déplacerait quelque chose"));
+        tellProblems(path, check.problems);
+        tellTrouble(path,
+                    QStringLiteral("laissé tel quel : un enregistrement y perdrait ou déplacerait quelque chose"));
         return Trouble;
     }
     if (!check.rewritten)
         return Clean;
     if (dryRun) {
-        FileCheck layout = check;
-        layout.problems.removeIf([](const FileProblem &p) { return p.kind != FileProblem::Kind::Warning; });
+        QList<FileProblem> layout = check.problems;
+        layout.removeIf([](const FileProblem &p) { return p.kind != FileProblem::Kind::Warning; });
         tellProblems(path, layout);
         return Found;
     }
     const DiskFile::StoreResult stored = writeColorFile(check.table, Unencodable::Refuse, &check.stamp);
     if (!stored.ok) {
-        tellTrouble(path, stored.changedOnDisk ? QStringLiteral("un autre programme a modifié le fichier pendant "
-                                                                "sa remise en page ; il est laissé tel quel")
-                                               : stored.error);
+        tellTrouble(path,
+                    stored.changedOnDisk ? QStringLiteral("un autre programme a modifié le fichier pendant "
+                                                          "sa remise en page ; il est laissé tel quel")
+                                         : stored.error);
         return Trouble;
     }
     out() << path << QStringLiteral(" : remis en page") << Qt::endl;
@@ -217,7 +219,8 @@ int writeOut(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty()) {
         out().flush();
-        return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) && std::fflush(stdout) == 0
+        return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+                && std::fflush(stdout) == 0
             ? Clean
             : Trouble;
     }
@@ -235,7 +238,8 @@ int exportFile(Interchange::Format format, const QString &path, const QString &o
         tellTrouble(path, read.error);
         return Trouble;
     }
-    const Interchange::Exported exported = Interchange::exportTable(read.table, format, QFileInfo(path).completeBaseName());
+    const Interchange::Exported exported =
+        Interchange::exportTable(read.table, format, QFileInfo(path).completeBaseName());
     tellNotes(path, QStringLiteral("avertissement"), exported.unseen);
     return writeOut(output, exported.bytes);
 }

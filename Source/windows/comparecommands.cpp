@@ -31,7 +31,8 @@ CompareCommands::CompareCommands(const ColorDocument &document, CommonDialog &di
 {
     m_withFile = new QAction(QStringLiteral("Comparer avec un &fichier…"), this);
     m_withFile->setObjectName(QStringLiteral("compareWithFile"));
-    m_withFile->setStatusTip(QStringLiteral("Liste, entrée par entrée, ce qui diffère entre le document et un fichier"));
+    m_withFile->setStatusTip(
+        QStringLiteral("Liste, entrée par entrée, ce qui diffère entre le document et un fichier"));
     m_withSaved = new QAction(QStringLiteral("Comparer avec la version &enregistrée"), this);
     m_withSaved->setObjectName(QStringLiteral("compareWithSaved"));
     m_withSaved->setStatusTip(QStringLiteral("Liste ce qui a changé depuis le dernier enregistrement"));

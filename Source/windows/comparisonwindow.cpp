@@ -179,9 +179,10 @@ QTreeWidgetItem *ComparisonWindow::addRow(const EntryDifference &d)
 {
     const bool changed = d.deltaE >= 0;
     auto *item = new QTreeWidgetItem(
-        m_list, {kindName(d.kind), bothOrEither(d, &DocumentEntry::section), bothOrEither(d, &DocumentEntry::name),
-                 inOther(d) ? valuesText(d.older) : QString(), inDocument(d) ? valuesText(d.newer) : QString(),
-                 changed ? QStringLiteral("ΔE ") + deltaEFigure(d.deltaE) : QString()});
+        m_list,
+        {kindName(d.kind), bothOrEither(d, &DocumentEntry::section), bothOrEither(d, &DocumentEntry::name),
+         inOther(d) ? valuesText(d.older) : QString(), inDocument(d) ? valuesText(d.newer) : QString(),
+         changed ? QStringLiteral("ΔE ") + deltaEFigure(d.deltaE) : QString()});
     item->setData(KindColumn, Qt::UserRole, d.newerEntryNumber);
     item->setData(NameColumn, Qt::UserRole, d.line);
     item->setData(KindColumn, Qt::AccessibleTextRole, d.line);

@@ -45,7 +45,7 @@ QString StandardDialogs::saveFile(QWidget *parent, const QString &filter, const 
 
 // The extension follows the type chosen in the list, before the dialog asks whether to replace that file.
 CommonDialog::TypedFile StandardDialogs::saveFileOfType(QWidget *parent, const QString &title, const QStringList &types,
-                                                       const QString &presetName)
+                                                        const QString &presetName)
 {
     QFileDialog dialog(parent, title, presetName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

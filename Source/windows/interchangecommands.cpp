@@ -165,7 +165,8 @@ bool InterchangeCommands::storeExport(const QString &path, const QByteArray &byt
     DiskFile::StoreResult result;
     do {
         WaitCursor wait;
-        result = DiskFile::store(path, [&bytes](const DiskFile::PieceSink &sink) { sink(bytes); }, &agreed);
+        result = DiskFile::store(
+            path, [&bytes](const DiskFile::PieceSink &sink) { sink(bytes); }, &agreed);
         agreed = result.stamp;
     } while (result.changedOnDisk && messages.mayOverwriteChanges(path));
     if (!result.ok && !result.changedOnDisk)
