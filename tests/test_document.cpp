@@ -121,7 +121,7 @@ private slots:
               "\r\n[A]\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[Nouvelle section]\r\n\r\n[B]\r\n"
               "b1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
         rowOf("duplicate a1", [](ColorDocument &d) { d.duplicateEntry(nodeNamed(d.table(), "a1")); },
-              "\r\n[A]\r\na1=1, 2, 3, 4\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n"
+              "\r\n[A]\r\na1=1, 2, 3, 4\r\na1 2=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n\r\n[B]\r\nb1=9, 9, 9, 0\r\n\r\n"
               "[Vide]\r\n");
         rowOf("rename a2 and B", [](ColorDocument &d) {
             QCOMPARE(d.rename(nodeNamed(d.table(), "a2"), QStringLiteral("Fenêtre")), QString());
@@ -149,8 +149,8 @@ private slots:
                 d.addEntry(nodeNamed(d.table(), "a2"));
             QVERIFY(d.moveEntries({nodeNamed(d.table(), "a1"), nodeNamed(d.table(), "a2")},
                                   nodeNamed(d.table(), "[A]"), 3));
-        }, "\r\n[A]\r\nNouvelle entr\xe9" "e=0, 0, 0, 255\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n"
-           "Nouvelle entr\xe9" "e=0, 0, 0, 255\r\nNouvelle entr\xe9" "e=0, 0, 0, 255\r\n\r\n[B]\r\n"
+        }, "\r\n[A]\r\nNouvelle entr\xe9" "e 3=0, 0, 0, 255\r\na1=1, 2, 3, 4\r\na2=5, 6, 7, 8\r\n"
+           "Nouvelle entr\xe9" "e 2=0, 0, 0, 255\r\nNouvelle entr\xe9" "e=0, 0, 0, 255\r\n\r\n[B]\r\n"
            "b1=9, 9, 9, 0\r\n\r\n[Vide]\r\n");
         rowOf("drag b1 to the end of Vide", [](ColorDocument &d) {
             QVERIFY(d.moveEntries({nodeNamed(d.table(), "b1")}, nodeNamed(d.table(), "[Vide]"), -1));

@@ -39,8 +39,14 @@ class TestForm1Tree : public Form1Fixture
         tree()->setFocus();
         QTest::keySequence(tree(), keys);
     }
-    // The name editor open in the tree, if any.
-    QLineEdit *nameEditor() const { return tree()->viewport()->findChild<QLineEdit *>(); }
+    // The name editor open in the tree, if any; one closed may not have gone yet.
+    QLineEdit *nameEditor() const
+    {
+        for (QLineEdit *editor : tree()->viewport()->findChildren<QLineEdit *>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
     // Types a name into the open name editor in place of its text, and confirms it.
     void typeName(const QString &name)
     {
@@ -77,7 +83,7 @@ private slots:
             << QStringList();
         QTest::newRow("duplicate Fond")
             << QKeySequence(Qt::CTRL | Qt::Key_D)
-            << QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", "  Fond", "  Texte", "[Menu]", "  Barre",
+            << QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", "  Fond 2", "  Texte", "[Menu]", "  Barre",
                             "  Survol"})
             << QStringList();
         QTest::newRow("delete Fond")
@@ -183,6 +189,40 @@ private slots:
             return texts;
         };
         QTRY_COMPARE(shownEditors(), QStringList({QStringLiteral("Texte=rouge")}));
+    }
+
+    // Two entries of one section with one name would read back as one: a
+    // copy or a new entry gets a free name, and a name taken is refused.
+    void entryNamesStayOneInASection()
+    {
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_D));
+        QVERIFY(nameEditor());
+        QCOMPARE(nameEditor()->text(), QStringLiteral("Fond 2"));
+        QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        clickEntry(0);
+        pressInTree(QKeySequence(Qt::CTRL | Qt::Key_D));
+        QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        for (int i = 0; i < 2; ++i) {
+            pressInTree(Qt::Key_Insert);
+            QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        }
+        QCOMPARE(rows().mid(0, 6), QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", "  Fond 3",
+                                                QString::fromUtf8("  Nouvelle entrée"),
+                                                QString::fromUtf8("  Nouvelle entrée 2"), "  Fond 2"}));
+
+        tree()->setCurrentIndex(entryIndex(1));  // Texte
+        pressInTree(Qt::Key_F2);
+        typeName(QStringLiteral("Fond"));
+        QTRY_COMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("Une entrée de cette section porte déjà le nom « Fond »")));
+        QTRY_VERIFY(nameEditor());
+        QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        // Another section may have it.
+        tree()->setCurrentIndex(entryIndex(2));  // Barre
+        pressInTree(Qt::Key_F2);
+        typeName(QStringLiteral("Fond"));
+        QTRY_COMPARE(rows().value(8), QStringLiteral("  Fond"));
+        QCOMPARE(dialogs.messages.size(), 1);
     }
 
     void sectionNameTakenIsRefused()
@@ -336,6 +376,48 @@ private slots:
         pressInTree(Qt::Key_Delete);
         QCOMPARE(form->table().roots().size(), 1);
         QCOMPARE(form->statusBar()->currentMessage(), told);
+    }
+
+    // Which sections are unfolded, by name.
+    QStringList unfolded() const
+    {
+        QStringList names;
+        const QAbstractItemModel *model = tree()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (tree()->isExpanded(model->index(row, 0)))
+                names << model->index(row, 0).data().toString();
+        return names;
+    }
+    QStringList selectedNames() const
+    {
+        QStringList names;
+        for (const QModelIndex &index : tree()->selectionModel()->selectedIndexes())
+            names << index.data().toString();
+        return names;
+    }
+
+    // Clearing the filter and undoing keep the user's folding and selection.
+    void filterAndUndoKeepFoldingAndSelection()
+    {
+        const QModelIndex fenetre = tree()->model()->index(0, 0);
+        tree()->collapse(fenetre);
+        clickEntry(3);  // Survol
+        QTest::keySequence(form.get(), QKeySequence::Find);
+        auto *field = child<QLineEdit>("Filtre");
+        QTest::keyClicks(field, QStringLiteral("o"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(unfolded(), QStringList({"[Menu]"}));
+        QCOMPARE(selectedNames(), QStringList({"Survol"}));
+        pressInTree(Qt::Key_Delete);
+        QCOMPARE(rows().last(), QStringLiteral("  Barre"));
+
+        // A section deleted and given back leaves the other sections' folding as it was.
+        tree()->setCurrentIndex(tree()->model()->index(1, 0));  // [Menu]
+        pressInTree(Qt::Key_Delete);
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QCOMPARE(unfolded(), QStringList({"[Menu]"}));
+        QCOMPARE(selectedNames().size(), 2);  // what came back: [Menu] and Barre
+        QVERIFY(selectedNames().contains(QStringLiteral("[Menu]")));
     }
 
     // "Nouveau" stores the default header at the chosen place, ".ini" added, and opens it.

@@ -140,8 +140,9 @@ int ColorDocument::addEntry(int position)
         row = parent >= 0 ? int(m_table.children(parent).size()) : int(m_table.roots().size());
     }
     int added = -1;
+    const QByteArray name = freeEntryName(parent, newEntryName);
     pushStructure(QStringLiteral("Nouvelle entrée"), [&] {
-        added = m_table.newEntry(newEntryName, newEntryValues);
+        added = m_table.newEntry(name, newEntryValues);
         placeNode(added, m_table.entryPlace(parent, row));
     });
     return added;
@@ -168,8 +169,9 @@ int ColorDocument::duplicateEntry(int position)
     std::array<QString, 4> values;
     for (size_t i = 0; i < valueLists.size(); ++i)
         values[i] = m_table.value(valueLists[i], n);
-    const QByteArray name = m_table.textBytes(position).toByteArray();
-    const ColorTable::Place place = m_table.entryPlace(m_table.parentAt(position), m_table.node(position).row + 1);
+    const int parent = m_table.parentAt(position);
+    const QByteArray name = freeEntryName(parent, m_table.textBytes(position));
+    const ColorTable::Place place = m_table.entryPlace(parent, m_table.node(position).row + 1);
     int added = -1;
     pushStructure(QStringLiteral("Dupliquer"), [&] {
         added = m_table.newEntry(name, values);
@@ -191,6 +193,10 @@ QString ColorDocument::rename(int position, const QString &typed)
         return {};
     if (section && m_table.findSection(name) >= 0)
         return QStringLiteral("Une section porte déjà le nom « %1 ».").arg(typed);
+    if (!section && entryNameTaken(m_table.parentAt(position), name))
+        return QStringLiteral("Une entrée de cette section porte déjà le nom « %1 » : la lecture n'en verrait "
+                              "qu'une.")
+            .arg(typed);
     pushStructure(QStringLiteral("Renommer"), [&] { renameNode(position, name); });
     return {};
 }
@@ -266,6 +272,25 @@ QString ColorDocument::editableName(int position) const
 {
     const QString name = m_table.text(position);
     return m_table.entryNumberAt(position) < 0 ? typedSectionName(name) : name;
+}
+
+// The entries before any section count as one section.
+bool ColorDocument::entryNameTaken(int parent, QByteArrayView name) const
+{
+    const ColorTable::Siblings siblings = m_table.siblingsUnder(parent);
+    for (qsizetype row = 0; row < siblings.size(); ++row)
+        if (m_table.entryNumberAt(siblings[row]) >= 0 && m_table.textBytes(siblings[row]) == name)
+            return true;
+    return false;
+}
+
+// The name, or the first of "name 2", "name 3"… that no entry of the section has.
+QByteArray ColorDocument::freeEntryName(int parent, QByteArrayView name) const
+{
+    QByteArray free = name.toByteArray();
+    for (int n = 2; entryNameTaken(parent, free); ++n)
+        free = name.toByteArray() + ' ' + QByteArray::number(n);
+    return free;
 }
 
 int ColorDocument::lastSection() const

@@ -121,6 +121,8 @@ private:
     void setValuesAt(int position, const QList<ValueEdit> &values);
     void note(TreeStep step);
     QByteArray unusedSectionName() const;
+    bool entryNameTaken(int parent, QByteArrayView name) const;
+    QByteArray freeEntryName(int parent, QByteArrayView name) const;
     int lastSection() const;
 
     ColorTable m_table;

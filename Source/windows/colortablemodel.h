@@ -63,6 +63,7 @@ public:
     void setFilter(const QString &text);
     // The nodes the tree shows: all of them, or those the filter found with their sections.
     int shownNodeCount() const;
+    bool isFiltered() const { return m_filtered != nullptr; }
 
     // The node of an index, or -1; its entry number, -1 for a section or an invalid index.
     int position(const QModelIndex &index) const;

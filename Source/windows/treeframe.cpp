@@ -54,7 +54,22 @@ TreeFrame::TreeFrame(const ColorDocument &document, QWidget *parent)
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &TreeFrame::nodeChosen);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::nodeChosen);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TreeFrame::keepViewState);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TreeFrame::restoreViewState);
+    // Another document's nodes are not these: nothing is kept.
+    connect(&document, &ColorDocument::aboutToBeReplaced, this, [this] {
+        m_kept = {};
+        m_unfoldedTakenOut.clear();
+    });
     connect(&document, &ColorDocument::replaced, this, &TreeFrame::expandIfSmall);
+    connect(&document, &ColorDocument::nodeAboutToBeUnplaced, this, [this](int position) {
+        if (m_treeView->isExpanded(m_model->indexOfNode(position)))
+            m_unfoldedTakenOut.insert(position);
+    });
+    connect(&document, &ColorDocument::nodePlaced, this, [this](int position) {
+        if (m_unfoldedTakenOut.remove(position))
+            m_treeView->expand(m_model->indexOfNode(position));
+    });
     // A removed row takes its selection along; the row that becomes current takes it up.
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
         const QModelIndex current = m_treeView->currentIndex();
@@ -84,10 +99,7 @@ void TreeFrame::addFilterField()
     escape->setShortcutContext(Qt::WidgetShortcut);
     m_filter->addAction(escape);
     connect(escape, &QAction::triggered, this, &TreeFrame::hideFilter);
-    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_model->setFilter(text);
-        expandIfSmall();
-    });
+    connect(m_filter, &QLineEdit::textChanged, m_model, &ColorTableModel::setFilter);
 }
 
 void TreeFrame::showFilter()
@@ -112,6 +124,42 @@ void TreeFrame::expandIfSmall()
 {
     if (m_model->shownNodeCount() <= expandedNodeLimit)
         m_treeView->expandAll();
+}
+
+void TreeFrame::keepViewState()
+{
+    m_kept.selected = selectedNodes();
+    m_kept.current = currentNode();
+    if (!m_model->isFiltered())
+        m_kept.unfolded = unfoldedSections();
+}
+
+// What a filter finds is unfolded; without one, the sections unfolded before
+// it are again. The selection stays on what is still shown.
+void TreeFrame::restoreViewState()
+{
+    if (m_model->isFiltered()) {
+        expandIfSmall();
+    } else {
+        for (int section : std::as_const(m_kept.unfolded))
+            m_treeView->expand(m_model->indexOfNode(section));
+    }
+    QItemSelection selection;
+    for (int position : std::as_const(m_kept.selected))
+        if (const QModelIndex node = m_model->indexOfNode(position); node.isValid())
+            selection.select(node, node);
+    m_treeView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (const QModelIndex current = m_model->indexOfNode(m_kept.current); current.isValid())
+        m_treeView->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
+
+QList<int> TreeFrame::unfoldedSections() const
+{
+    QList<int> sections;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (const QModelIndex root = m_model->index(row, 0); m_treeView->isExpanded(root))
+            sections << m_model->position(root);
+    return sections;
 }
 
 void TreeFrame::selectEntry(int entryNumber)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QSet>
 
 class ColorDocument;
 class ColorTableModel;
@@ -56,6 +57,9 @@ private:
     void addFilterField();
     void hideFilter();
     void expandIfSmall();
+    void keepViewState();
+    void restoreViewState();
+    QList<int> unfoldedSections() const;
     void nodeChosen(const QModelIndex &index);
     void showEntryMenu(const QPoint &position);
 
@@ -66,4 +70,14 @@ private:
     QAction *m_copyColor = nullptr;
     QList<QAction *> m_entryActions;
     ColorVisionView *m_vision = nullptr;
+    // What the user made of the view, kept while the model resets its rows:
+    // the selection, and the sections unfolded before a filter was typed.
+    struct
+    {
+        QList<int> selected;
+        int current = -1;
+        QList<int> unfolded;
+    } m_kept;
+    // Sections taken out unfolded: an undo puts them back so.
+    QSet<int> m_unfoldedTakenOut;
 };
