@@ -190,6 +190,45 @@ private slots:
         QCOMPARE(table.value(ValueList::Vert, 3), QString("3"));
     }
 
+    // An entry belongs to the latest header read before it, new or repeated;
+    // a walk in the file order finds the same sections as one node at a time,
+    // and so does the table once edited.
+    void sectionsOfEntriesRead_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("sections");  // of each node in the order read; "-" for none
+        QTest::newRow("before any section") << QByteArray("e=1\r\n[A]\r\na=1\r\n") << QStringList({"-", "-", "[A]"});
+        QTest::newRow("a repeated header") << QByteArray("[A]\r\n[B]\r\nb=1\r\n[A]\r\na=1\r\n")
+                                           << QStringList({"-", "-", "[B]", "[A]"});
+        QTest::newRow("a repeated header, then a new one") << QByteArray("[A]\r\n[B]\r\n[A]\r\n[C]\r\nc=1\r\n")
+                                                           << QStringList({"-", "-", "-", "[C]"});
+        QTest::newRow("a new header, then a repeated one") << QByteArray("[A]\r\n[B]\r\n[A]\r\na=1\r\n")
+                                                           << QStringList({"-", "-", "[A]"});
+        QTest::newRow("back and forth") << QByteArray("[A]\r\na=1\r\n[B]\r\nb=1\r\n[A]\r\na=2\r\n[B]\r\nb=2\r\n"
+                                                      "[C]\r\nc=1\r\n[A]\r\na=3\r\n")
+                                        << QStringList({"-", "[A]", "-", "[B]", "[A]", "[B]", "-", "[C]", "[A]"});
+    }
+
+    void sectionsOfEntriesRead()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, sections);
+        ColorTable table = TableKeys::tableRead(text);
+        const auto sectionOf = [&table](int parent) { return parent < 0 ? QStringLiteral("-") : table.text(parent); };
+        const auto check = [&] {
+            QCOMPARE(table.nodeCount(), sections.size());
+            ColorTable::ParentWalk walk(table);
+            for (int position = table.firstInFileOrder(); position >= 0; position = table.nextInFileOrder(position)) {
+                QCOMPARE(sectionOf(table.parentAt(position)), sections[position]);
+                QCOMPARE(sectionOf(walk.next(position)), sections[position]);
+            }
+        };
+        check();
+        table.renameNode(0, table.textBytes(0));
+        QVERIFY(table.isEdited());
+        check();
+    }
+
     void valuesOutOfRangeAreHarmless()
     {
         ColorTable table;

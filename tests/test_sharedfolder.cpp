@@ -129,9 +129,13 @@ struct SharedScene
                 && addHardLink(path, base.filePath("liens/couleurs.ini"));
     }
 
+    // Where a dangling link of the other user's leads: into a folder of theirs
+    // that anyone may write, in the shared folder.
+    QString trap() const { return shared + "/.piege/cible"; }
+
     // Puts, as the other user, a file of the kind named at name: a file any
-    // may write with a second name in their own folder, a folder, or a
-    // symbolic link to a file of theirs.
+    // may write with a second name in their own folder, a folder, a symbolic
+    // link to a file of theirs, or one to a file not made yet.
     bool plant(const TwoUsers &users, const QString &name, const QString &kind)
     {
         const QString at = QFileInfo(path).absolutePath() + u'/' + name;
@@ -146,6 +150,8 @@ struct SharedScene
                         && addHardLink(target, others + "/lien");
                 else if (kind == "folder")
                     made = QDir().mkdir(target) && ::chmod(QFile::encodeName(target).constData(), 0777) == 0;
+                else if (kind == "dangling link")
+                    made = QDir().mkdir(shared + "/.piege") && QFile::link(trap(), target);
                 else
                     made = writeBytes(others + "/cible", "planted") && QFile::link(others + "/cible", target);
                 return made ? QByteArray("planted") : QByteArray("not planted");
@@ -181,7 +187,10 @@ private slots:
         };
         for (const auto &[way, planted] : names) {
             for (const QString &name : planted) {
-                for (const QString kind : {"file", "folder", "symbolic link"}) {
+                QStringList kinds = {"file", "folder", "symbolic link"};
+                if (name == "neuf.ini")
+                    kinds << "dangling link";
+                for (const QString &kind : std::as_const(kinds)) {
                     // Where the journal or the new file must go, only a file or a link is taken away.
                     const bool saves = way != "state folder" && name != "neuf.ini"
                         && !(way == "several names" && name == ".couleurs.ini.kelvra-journal" && kind == "folder");
@@ -223,8 +232,11 @@ private slots:
         QVERIFY(!end.said.isEmpty());
         QVERIFY2((end.said == "saved") == saves, end.said.constData());
         QCOMPARE(secretsOwnedBy(scene.base.path(), users.other), QStringList());
-        QCOMPARE(readBytes(scene.others + (kind == "symbolic link" ? "/cible" : "/lien")),
-                 kind == "folder" ? QByteArray("<unreadable>") : QByteArray("planted"));
+        if (kind == "dangling link")
+            QVERIFY(!QFile::exists(scene.trap()));
+        else
+            QCOMPARE(readBytes(scene.others + (kind == "symbolic link" ? "/cible" : "/lien")),
+                     kind == "folder" ? QByteArray("<unreadable>") : QByteArray("planted"));
         const QByteArray left = readBytes(scene.path);
         QVERIFY2(left == (end.said == "saved" ? now : old) || (way == "new file" && end.said != "saved"),
                  end.said.constData());

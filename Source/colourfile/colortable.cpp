@@ -68,8 +68,10 @@ ColorTable::Builder::SectionRead ColorTable::Builder::addSection(QByteArrayView 
 {
     Q_ASSERT(!m_table.m_edited);
     const quint32 hash = sectionHash(name);
-    if (const int read = m_table.findSection(name, hash); read >= 0)
+    if (const int read = m_table.findSection(name, hash); read >= 0) {
+        m_table.m_repeatedHeaders.push_back({m_table.nodeCount(), read});
         return {read, true};
+    }
     const int position = m_table.appendSectionNode(name);
     m_table.m_roots.push_back(position);
     m_table.waitForIndex(hash, position);
@@ -80,7 +82,7 @@ void ColorTable::Builder::addEntry(int sectionPosition, QByteArrayView name)
 {
     Q_ASSERT(!m_table.m_edited);
     Q_ASSERT(sectionPosition < 0 || m_table.isSection(sectionPosition));
-    const int position = m_table.appendEntryNode(name, sectionPosition);
+    const int position = m_table.appendEntryNode(name);
     if (sectionPosition < 0)
         m_table.m_roots.push_back(position);
     else
@@ -97,19 +99,23 @@ int ColorTable::appendNode(QByteArrayView text, StoredNode stored)
 }
 
 // Entry n is the nth entry added, read or new.
-int ColorTable::appendEntryNode(QByteArrayView name, int parent)
+int ColorTable::appendEntryNode(QByteArrayView name)
 {
-    const int position = appendNode(name, {0, false, quint32(m_entryCount++), parent});
-    if (m_edited)
+    const int position = appendNode(name, {0, false, quint32(m_entryCount++)});
+    if (m_edited) {
         m_entryNodes.push_back(position);
+        m_parents.push_back(-1);
+    }
     return position;
 }
 
 int ColorTable::appendSectionNode(QByteArrayView name)
 {
-    const int position = appendNode(name, {0, true, quint32(m_sectionData.size()), -1});
+    const int position = appendNode(name, {0, true, quint32(m_sectionData.size())});
     m_sectionData.emplace_back();
-    if (!m_edited)
+    if (m_edited)
+        m_parents.push_back(-1);
+    else
         m_entriesBeforeSection.push_back(m_entryCount);
     return position;
 }
@@ -258,6 +264,52 @@ int ColorTable::nodeOfEntry(int entryNumber) const
     return isPlaced(position) ? position : -1;
 }
 
+// While the nodes stand in the order read, an entry's section is the latest
+// header read before it: the last section node before it, or a repeated
+// header read after that node.
+int ColorTable::parentRead(int position) const
+{
+    if (isSection(position))
+        return -1;
+    const int sections = sectionsBefore(position);
+    const int lastSection = sections > 0 ? sectionPositionAt(sections - 1) : -1;
+    const auto repeated = std::upper_bound(m_repeatedHeaders.begin(), m_repeatedHeaders.end(), position,
+                                           [](int p, const RepeatedHeader &header) { return p < header.start; });
+    if (repeated != m_repeatedHeaders.begin() && std::prev(repeated)->start > lastSection)
+        return std::prev(repeated)->sectionPosition;
+    return lastSection;
+}
+
+// The sections read before the node at position.
+int ColorTable::sectionsBefore(int position) const
+{
+    int low = 0, high = int(m_entriesBeforeSection.size());
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (sectionPositionAt(middle) < position)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int ColorTable::ParentWalk::next(int position)
+{
+    if (m_table.m_edited)
+        return m_table.m_parents[size_t(position)];
+    if (m_table.isSection(position)) {
+        m_lastSection = position;
+        return -1;
+    }
+    const std::vector<RepeatedHeader> &repeated = m_table.m_repeatedHeaders;
+    while (m_repeated < repeated.size() && repeated[m_repeated].start <= position)
+        ++m_repeated;
+    if (m_repeated > 0 && repeated[m_repeated - 1].start > m_lastSection)
+        return repeated[m_repeated - 1].sectionPosition;
+    return m_lastSection;
+}
+
 // While the nodes stand in the order read, entry n follows n entries and
 // the sections read before it.
 int ColorTable::sectionsBeforeEntry(int entryNumber) const
@@ -322,7 +374,12 @@ void ColorTable::startEditing()
     for (int position = 0; position < nodeCount(); ++position)
         if (!isSection(position))
             m_entryNodes[m_nodes[size_t(position)].index] = position;
+    m_parents.resize(size_t(nodeCount()));
+    ParentWalk walk(*this);
+    for (int position = 0; position < nodeCount(); ++position)
+        m_parents[size_t(position)] = walk.next(position);
     m_entriesBeforeSection = {};
+    m_repeatedHeaders = {};
     m_edited = true;
     const int count = nodeCount();
     m_nextInFile.resize(size_t(count));
@@ -405,7 +462,7 @@ int ColorTable::newEntry(QByteArrayView name, const std::array<QString, 4> &text
     startEditing();
     for (size_t i = 0; i < valueLists.size(); ++i)
         appendValue(valueLists[i], texts[i]);
-    return appendUnplaced(appendEntryNode(name, -1));
+    return appendUnplaced(appendEntryNode(name));
 }
 
 int ColorTable::newSection(QByteArrayView name)
@@ -425,7 +482,7 @@ int ColorTable::appendUnplaced(int position)
 void ColorTable::placeNode(int position, const Place &place)
 {
     startEditing();
-    m_nodes[size_t(position)].parent = place.parent;
+    m_parents[size_t(position)] = place.parent;
     std::vector<int> &siblings = siblingList(place.parent);
     siblings.insert(siblings.begin() + place.row, position);
     renumberRows(siblings, size_t(place.row));

@@ -57,6 +57,7 @@ public:
     };
 
     class Builder;
+    class ParentWalk;
 
     ColorTable();
 
@@ -76,7 +77,7 @@ public:
         const StoredNode &stored = m_nodes[size_t(position)];
         return stored.isSection ? -1 : int(stored.index);
     }
-    int parentAt(int position) const { return m_nodes[size_t(position)].parent; }
+    int parentAt(int position) const { return m_edited ? m_parents[size_t(position)] : parentRead(position); }
     // Section: its header, brackets included; entry: its name.
     QString text(int position) const;
     // The same in the code page; valid until the next node is added or renamed.
@@ -193,17 +194,27 @@ private:
     void appendValue(ValueList list, const QString &text);
 
     // A node as stored: where its text starts (32 bits hold it, as files over
-    // 2 GiB are refused), its entry number or, for a section, its index among
-    // the sections, and the position of its section (-1 for none). Its text
-    // ends where the next node's starts, and its row is found from its
-    // siblings (a section's among the roots).
+    // 2 GiB are refused), and its entry number or, for a section, its index
+    // among the sections. Its text ends where the next node's starts, its row
+    // is found from its siblings (a section's among the roots), and its
+    // section from the headers read before it (see parentRead) until the
+    // first edit, from m_parents after.
     struct StoredNode
     {
         quint32 textStart;
         quint32 isSection : 1;
         quint32 index : 31;  // entry number or section index
-        int parent;
     };
+    // A repeated header read: the entries from the node at start on join the
+    // section at sectionPosition, until the next header.
+    struct RepeatedHeader
+    {
+        int start;
+        int sectionPosition;
+    };
+    int parentRead(int position) const;
+    int sectionsBefore(int position) const;
+    int sectionPositionAt(int index) const { return m_entriesBeforeSection[size_t(index)] + index; }
     // A section's entries run from firstChild on, one by one, until an entry
     // joins it out of that order (after a repeated header): from then on they
     // are listed in m_scatteredChildren.
@@ -213,7 +224,7 @@ private:
         int childCount = 0;
         int scattered = -1;
     };
-    int appendEntryNode(QByteArrayView name, int parent);
+    int appendEntryNode(QByteArrayView name);
     int appendSectionNode(QByteArrayView name);
     int appendNode(QByteArrayView text, StoredNode stored);
     int appendUnplaced(int position);
@@ -276,7 +287,9 @@ private:
     // until the first edit, and from then on held for each entry (4 bytes an
     // entry fewer while a file is only read).
     std::vector<int> m_entriesBeforeSection;
+    std::vector<RepeatedHeader> m_repeatedHeaders;
     std::vector<int> m_entryNodes;
+    std::vector<int> m_parents;
     int sectionsBeforeEntry(int entryNumber) const;
 
     // Once the tree has been edited: each node's row (-1 while taken out),
@@ -291,6 +304,21 @@ private:
     int m_placedCount = 0;
     std::unordered_map<int, QByteArray> m_renamed;
     ValueColumn m_values[4];
+};
+
+// The sections of the placed nodes, each node given in turn in the file order
+// (sections included): at a constant cost each, where parentAt searches
+// while the table is as read.
+class ColorTable::ParentWalk
+{
+public:
+    explicit ParentWalk(const ColorTable &table) : m_table(table) {}
+    int next(int position);
+
+private:
+    const ColorTable &m_table;
+    int m_lastSection = -1;
+    size_t m_repeated = 0;  // repeated headers whose entries start at or before the node given last
 };
 
 // Fills a new table from a file's fields, in the file's order. Only the

@@ -227,7 +227,9 @@ void build(FileText &out, const ColorTable &table)
     out.text(table.header);
     out.raw("\r\n");
     int writtenSection = -1;
+    ColorTable::ParentWalk parents(table);
     for (int i = table.firstInFileOrder(); i >= 0; i = table.nextInFileOrder(i)) {
+        const int section = parents.next(i);
         const int n = table.entryNumberAt(i);
         if (n < 0) {
             appendSectionHeader(out, table.textBytes(i));
@@ -236,7 +238,7 @@ void build(FileText &out, const ColorTable &table)
         }
         // An entry read after a repeated header belongs to the first section of
         // that name: it is written under that header again, never under another section.
-        if (const int section = table.parentAt(i); section >= 0 && section != writtenSection) {
+        if (section >= 0 && section != writtenSection) {
             appendSectionHeader(out, table.textBytes(section));
             writtenSection = section;
         }

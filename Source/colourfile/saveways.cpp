@@ -129,13 +129,19 @@ StoreResult replace(const QByteArray &name, const Content &content, const Locked
     return saved(written);
 }
 
-// The name a new file takes: the file a symbolic link leads to, even one not made yet.
+// The name a new file takes: the file a symbolic link leads to, even one not
+// made yet, when the link is the user's own. One that another user put there
+// is not followed to make a file where they chose (as the system does in
+// folders with the sticky bit): the new file then finds its name taken.
 QByteArray replacedName(const QString &path)
 {
     const QFileInfo file(path);
     if (file.exists())
         return nativeName(file.canonicalFilePath());
-    return nativeName(file.isSymLink() ? file.symLinkTarget() : path);
+    struct stat link;
+    const bool ownLink = ::lstat(nativeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode)
+        && link.st_uid == geteuid();
+    return nativeName(ownLink ? file.symLinkTarget() : path);
 }
 
 // The working files of the saves of a file: its new file and its journals'.
