@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -327,6 +328,7 @@ private slots:
         const QPoint at = list->visualItemRect(voileRow).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(form->document().currentEntry(), blanc);  // a single click chooses nothing
+        QGuiApplication::clipboard()->setText(QStringLiteral("gardé"));
         if (byKey)
             QTest::keyClick(list, Qt::Key_Return);
         else
@@ -335,6 +337,39 @@ private slots:
         QCOMPARE(tree()->currentIndex(), entryIndex(voile));
         QCOMPARE(form->document().currentEntry(), voile);
         QCOMPARE(texts(), QStringList({"0", "0", "0", "128"}));
+        // Choosing presses no button: the clipboard and the report stay.
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("gardé"));
+        QVERIFY(report() && report()->isVisible());
+    }
+
+    // A click on a heading sorts by that column, figures as numbers; the
+    // colour column says it is the colour as seen over the reference.
+    void reportSortsByTheHeadingClicked()
+    {
+        openContrasts(gris777);
+        makeReference(blanc);
+        action("checkContrasts")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(report()));
+        auto *list = report()->findChild<QTreeWidget *>(QStringLiteral("contrastList"));
+        QCOMPARE(list->headerItem()->text(2), QStringLiteral("Couleur vue"));
+        const auto column = [list](int n) {
+            QStringList texts;
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                texts << list->topLevelItem(row)->text(n);
+            return texts;
+        };
+        QHeaderView *header = list->header();
+        const auto clickHeading = [header](int n) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(n) + header->sectionSize(n) / 2,
+                                     header->height() / 2));
+        };
+        clickHeading(0);
+        QCOMPARE(column(0), QStringList({"Gris 767", "Gris 777", "Jaune", "Noir", "Voile"}));
+        clickHeading(3);
+        QCOMPARE(column(3), QStringList({"1,07:1", "4,00:1", "4,48:1", "4,54:1", "21,00:1"}));
+        clickHeading(3);
+        QCOMPARE(column(3), QStringList({"21,00:1", "4,54:1", "4,48:1", "4,00:1", "1,07:1"}));
     }
 
     // An edit made while the report is open shows in it, its row still chosen;

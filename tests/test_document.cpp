@@ -223,7 +223,8 @@ private slots:
     {
         QCOMPARE(document->remove({}), false);
         QCOMPARE(document->moveEntry(node("a1"), -1), false);
-        QCOMPARE(document->moveEntry(node("a2"), 1), false);
+        QCOMPARE(document->moveEntry(node("[B]"), 1), false);  // sections do not step
+        QVERIFY(!document->canMoveEntry(node("a1"), -1));  // no section above
         QCOMPARE(document->moveEntries({node("a1")}, node("a2"), 0), false);
         QVERIFY(!document->rename(node("[B]"), QStringLiteral("A")).isEmpty());
         QVERIFY(!document->rename(node("a1"), QString()).isEmpty());

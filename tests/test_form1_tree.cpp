@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -223,6 +224,45 @@ private slots:
         typeName(QStringLiteral("Fond"));
         QTRY_COMPARE(rows().value(8), QStringLiteral("  Fond"));
         QCOMPARE(dialogs.messages.size(), 1);
+    }
+
+    // Alt+Haut on a section's first entry takes it to the end of the section
+    // above, Alt+Bas on a last entry to the start of the next one; where no
+    // section lies beyond, the item is off.
+    void movesCrossSectionEdges()
+    {
+        clickEntry(2);  // Barre, first of [Menu]
+        pressInTree(QKeySequence(Qt::ALT | Qt::Key_Up));
+        QCOMPARE(rows(), QStringList({QString::fromUtf8("[Fenêtre]"), "  Fond", "  Texte", "  Barre", "[Menu]",
+                                      "  Survol"}));
+        QCOMPARE(tree()->currentIndex(), entryIndex(2));
+        pressInTree(QKeySequence(Qt::ALT | Qt::Key_Down));
+        QCOMPARE(rows(), original);
+
+        clickEntry(0);  // Fond, first of the first section
+        QVERIFY(!action("moveUp")->isEnabled());
+        QVERIFY(action("moveDown")->isEnabled());
+        clickEntry(3);  // Survol, last of the last section
+        QVERIFY(action("moveUp")->isEnabled());
+        QVERIFY(!action("moveDown")->isEnabled());
+        pressInTree(QKeySequence(Qt::ALT | Qt::Key_Down));
+        QCOMPARE(rows(), original);
+    }
+
+    // Each item of a menu has an access key of its own.
+    void menuAccessKeysAreOnePerItem()
+    {
+        for (const char *name : {"file", "edit", "view", "palette"}) {
+            QSet<QChar> keys;
+            for (const QAction *item : child<QMenu>(name)->actions()) {
+                const qsizetype amp = item->text().indexOf(u'&');
+                if (item->isSeparator() || amp < 0)
+                    continue;
+                const QChar key = item->text().at(amp + 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(QStringLiteral("%1: %2").arg(name, item->text())));
+                keys.insert(key);
+            }
+        }
     }
 
     void sectionNameTakenIsRefused()

@@ -217,16 +217,37 @@ bool ColorDocument::remove(const QList<int> &positions)
 
 bool ColorDocument::moveEntry(int position, int step)
 {
-    if (m_table.entryNumberAt(position) < 0)
-        return false;
-    const int parent = m_table.parentAt(position);
-    const int row = m_table.node(position).row + step;
-    if (row < 0 || row >= int(m_table.siblingsUnder(parent).size()))
+    const std::optional<std::pair<int, int>> target = stepTarget(position, step);
+    if (!target)
         return false;
     return pushStructure(step < 0 ? QStringLiteral("Monter") : QStringLiteral("Descendre"), [&] {
         unplaceNode(position);
-        placeNode(position, m_table.entryPlace(parent, row));
+        placeNode(position, m_table.entryPlace(target->first, target->second));
     });
+}
+
+bool ColorDocument::canMoveEntry(int position, int step) const
+{
+    return stepTarget(position, step).has_value();
+}
+
+// The section and row an entry goes to one row up (-1) or down (1): within its
+// section, or past its edge to the end of the section above or the start of
+// the one below. The entries before any section stay among themselves.
+std::optional<std::pair<int, int>> ColorDocument::stepTarget(int position, int step) const
+{
+    if (position < 0 || m_table.entryNumberAt(position) < 0)
+        return std::nullopt;
+    const int parent = m_table.parentAt(position);
+    const int row = m_table.node(position).row + step;
+    if (row >= 0 && row < int(m_table.siblingsUnder(parent).size()))
+        return std::pair(parent, row);
+    const ColorTable::Siblings roots = m_table.roots();
+    const int beyond = parent < 0 ? -1 : m_table.node(parent).row + step;
+    if (beyond < 0 || beyond >= roots.size() || m_table.entryNumberAt(roots[beyond]) >= 0)
+        return std::nullopt;
+    const int section = roots[beyond];
+    return std::pair(section, step < 0 ? int(m_table.children(section).size()) : 0);
 }
 
 bool ColorDocument::moveEntries(const QList<int> &positions, int section, int row)

@@ -9,6 +9,8 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QUndoStack;
 
@@ -70,8 +72,10 @@ public:
     QString rename(int position, const QString &typed);
     // Entries, and sections with their entries; false when there is none.
     bool remove(const QList<int> &positions);
-    // An entry one row up (-1) or down (1) within its section; false at its end.
+    // An entry one row up (-1) or down (1) within its section, or past its
+    // first or last row into the section above or below; false where none lies.
     bool moveEntry(int position, int step);
+    bool canMoveEntry(int position, int step) const;
     // Entries to row of a section's entries (-1: its end), in the order given.
     bool moveEntries(const QList<int> &positions, int section, int row);
     // New texts for some value lists of several entries at once; refused when
@@ -121,6 +125,7 @@ private:
     void setValuesAt(int position, const QList<ValueEdit> &values);
     void note(TreeStep step);
     QByteArray unusedSectionName() const;
+    std::optional<std::pair<int, int>> stepTarget(int position, int step) const;
     bool entryNameTaken(int parent, QByteArrayView name) const;
     QByteArray freeEntryName(int parent, QByteArrayView name) const;
     int lastSection() const;

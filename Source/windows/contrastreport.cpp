@@ -38,6 +38,29 @@ QString hexOf(quint32 rgb)
     return QStringLiteral("#%1").arg(rgb & 0xffffff, 6, 16, QLatin1Char('0')).toUpper();
 }
 
+// The ratio and level columns sort by the ratio, the others by their text as
+// French readers order it.
+class ContrastItem : public QTreeWidgetItem
+{
+public:
+    ContrastItem(QTreeWidget *list, const QStringList &texts, double ratio)
+        : QTreeWidgetItem(list, texts)
+        , m_ratio(ratio)
+    {
+    }
+
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : RatioColumn;
+        if (column == RatioColumn || column == LevelColumn)
+            return m_ratio < static_cast<const ContrastItem &>(other).m_ratio;
+        return QString::localeAwareCompare(text(column), other.text(column)) < 0;
+    }
+
+private:
+    double m_ratio;
+};
+
 QIcon swatch(const QColor &colour)
 {
     QPixmap square(14, 14);
@@ -101,14 +124,19 @@ void ContrastReport::addList()
     m_list->setAccessibleName(QStringLiteral("Contrastes des entrées avec la référence"));
     m_list->setRootIsDecorated(false);
     m_list->setColumnCount(ColumnCount);
-    m_list->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Section"), QStringLiteral("Couleur"),
+    m_list->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Section"), QStringLiteral("Couleur vue"),
                              QStringLiteral("Contraste"), QStringLiteral("Niveau")});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->setSortingEnabled(true);
+    m_list->sortByColumn(RatioColumn, Qt::AscendingOrder);
     m_list->setMinimumSize(440, 260);
     layout->addWidget(m_list);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton *copy = buttons->addButton(QStringLiteral("&Copier"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("copyContrasts"));
+    // Entrée chooses the row; no button takes it.
+    for (QAbstractButton *button : buttons->buttons())
+        static_cast<QPushButton *>(button)->setAutoDefault(false);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     connect(copy, &QPushButton::clicked, this, &ContrastReport::copyText);
@@ -131,12 +159,18 @@ void ContrastReport::refresh()
     const QTreeWidgetItem *current = m_list->currentItem();
     const int chosen = current ? current->data(NameColumn, Qt::UserRole).toInt() : -1;
     m_rows = contrastRows(table, reference);
+    // Sorted once, after all rows are in, by the heading the user chose.
+    m_list->setSortingEnabled(false);
     m_list->clear();
+    QTreeWidgetItem *chosenItem = nullptr;
     for (const ContrastRow &row : std::as_const(m_rows)) {
         QTreeWidgetItem *item = addRow(row);
         if (row.entryNumber == chosen)
-            m_list->setCurrentItem(item);
+            chosenItem = item;
     }
+    m_list->setSortingEnabled(true);
+    if (chosenItem)
+        m_list->setCurrentItem(chosenItem);
     fitColumns();
 }
 
@@ -155,8 +189,10 @@ void ContrastReport::fitColumns()
 QTreeWidgetItem *ContrastReport::addRow(const ContrastRow &row)
 {
     const ColorVision::ContrastLevel level = ColorVision::contrastLevel(row.ratio);
-    auto *item = new QTreeWidgetItem(m_list, {row.name, row.section, hexOf(row.seen),
-                                              contrastFigure(row.ratio) + QStringLiteral(":1"), contrastLevelName(level)});
+    auto *item = new ContrastItem(m_list,
+                                  {row.name, row.section, hexOf(row.seen),
+                                   contrastFigure(row.ratio) + QStringLiteral(":1"), contrastLevelName(level)},
+                                  row.ratio);
     item->setData(NameColumn, Qt::UserRole, row.entryNumber);
     item->setIcon(ColourColumn, swatch(seenIn(m_view.vision(), QColor::fromRgb(toQRgb(row.seen)))));
     if (level >= ColorVision::ContrastLevel::AA)

@@ -158,7 +158,7 @@ void Form1::buildFileMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Fichier"));
     file->setObjectName(QStringLiteral("file"));
-    QAction *newFile = addItem(file, "new", QStringLiteral("&Nouveau"));
+    QAction *newFile = addItem(file, "new", QStringLiteral("Nou&veau"));
     QAction *open = addItem(file, "open", QStringLiteral("&Ouvrir"));
     m_save = addItem(file, "save", QStringLiteral("&Enregistrer"));
     m_saveas = addItem(file, "saveas", QStringLiteral("E&nregistrer sous.."));
@@ -200,7 +200,7 @@ void Form1::buildViewMenu()
     QAction *compare = addItem(view, "compare", QStringLiteral("&Comparer avec l'entrée courante"));
     compare->setShortcut(compareKey());
     QAction *stop = addItem(view, "stopComparing", QStringLiteral("&Ne plus comparer"));
-    QAction *check = addItem(view, "checkContrasts", QStringLiteral("&Vérifier les contrastes…"));
+    QAction *check = addItem(view, "checkContrasts", QStringLiteral("Vérifier les con&trastes…"));
     QAction *over = addItem(view, "previewOverReference", QStringLiteral("&Aperçu sur la référence"));
     over->setCheckable(true);
     view->addSeparator();

@@ -55,11 +55,12 @@ TreeCommands::TreeCommands(ColorDocument &document, TreeFrame &tree, Note note, 
     addAction("newEntry", QStringLiteral("Nouvelle &entrée"), Qt::Key_Insert, &TreeCommands::addEntry);
     addAction("newSection", QStringLiteral("Nouvelle &section"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
               &TreeCommands::addSection);
-    addAction("rename", QStringLiteral("&Renommer"), Qt::Key_F2, &TreeCommands::rename);
+    addAction("rename", QStringLiteral("Reno&mmer"), Qt::Key_F2, &TreeCommands::rename);
     addAction("duplicate", QStringLiteral("&Dupliquer"), QKeySequence(Qt::CTRL | Qt::Key_D), &TreeCommands::duplicate);
-    addAction("delete", QStringLiteral("&Supprimer"), Qt::Key_Delete, &TreeCommands::remove);
-    addAction("moveUp", QStringLiteral("Monter"), QKeySequence(Qt::ALT | Qt::Key_Up), &TreeCommands::moveUp);
-    addAction("moveDown", QStringLiteral("Descendre"), QKeySequence(Qt::ALT | Qt::Key_Down), &TreeCommands::moveDown);
+    addAction("delete", QStringLiteral("Su&pprimer"), Qt::Key_Delete, &TreeCommands::remove);
+    m_moveUp = addAction("moveUp", QStringLiteral("Monter"), QKeySequence(Qt::ALT | Qt::Key_Up), &TreeCommands::moveUp);
+    m_moveDown =
+        addAction("moveDown", QStringLiteral("Descendre"), QKeySequence(Qt::ALT | Qt::Key_Down), &TreeCommands::moveDown);
     addSeparator();
     QAction *copy = addAction("copyColor", QStringLiteral("&Copier la couleur"), QKeySequence(Qt::CTRL | Qt::Key_C),
                               &TreeCommands::copyColor);
@@ -78,6 +79,18 @@ TreeCommands::TreeCommands(ColorDocument &document, TreeFrame &tree, Note note, 
         return m_document.moveEntries(positions, section, row);
     });
     connect(&m_document, &ColorDocument::nodesShown, &m_tree, &TreeFrame::selectNodes);
+    connect(&m_tree, &TreeFrame::currentNodeChanged, this, &TreeCommands::enableMoves);
+    for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
+        connect(&m_document, placed, this, &TreeCommands::enableMoves);
+    enableMoves();
+}
+
+// "Monter" and "Descendre" are on where the current node can go that way.
+void TreeCommands::enableMoves()
+{
+    const int position = m_tree.currentNode();
+    m_moveUp->setEnabled(m_document.canMoveEntry(position, -1));
+    m_moveDown->setEnabled(m_document.canMoveEntry(position, 1));
 }
 
 QAction *TreeCommands::addAction(const char *name, const QString &caption, const QKeySequence &key,

@@ -44,6 +44,7 @@ private:
     void pasteColor();
     void find();
     void move(int step);
+    void enableMoves();
     // A node's position that one command made, selected, its name open for editing.
     void editNew(int position);
 
@@ -51,4 +52,6 @@ private:
     TreeFrame &m_tree;
     Note m_note;
     QList<QAction *> m_menuActions;
+    QAction *m_moveUp = nullptr;
+    QAction *m_moveDown = nullptr;
 };

@@ -54,6 +54,7 @@ TreeFrame::TreeFrame(const ColorDocument &document, QWidget *parent)
     // A click loads an entry again even when it is already the current one.
     connect(m_treeView, &QTreeView::clicked, this, &TreeFrame::nodeChosen);
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::nodeChosen);
+    connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::currentNodeChanged);
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TreeFrame::keepViewState);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TreeFrame::restoreViewState);
     // Another document's nodes are not these: nothing is kept.

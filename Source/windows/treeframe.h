@@ -49,6 +49,8 @@ signals:
     void entrySelected(int entryNumber);
     // A name typed in the tree was refused, and why; its editor opens again with it.
     void nameRefused(const QString &problem);
+    // Another node became the current one, or none did.
+    void currentNodeChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
