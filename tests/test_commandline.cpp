@@ -417,6 +417,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("g.ini"))));
     }
 
+    // A file that cannot be read or written, or wrong options, give 2 and write nothing.
+    void conversionTroubleGivesTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("export of a missing file") << QStringList{"--export", "gpl", "absent.ini", "-o", "out"}
+                                                  << "absent.ini: erreur: Aucun fichier ou dossier de ce nom";
+        QTest::newRow("import of a missing file") << QStringList{"--import", "css", "absent.css", "-o", "out"}
+                                                  << "absent.css: erreur: Aucun fichier ou dossier de ce nom";
+        QTest::newRow("export into a missing folder")
+            << QStringList{"--export", "kde", "f.ini", "-o", "absent/out"} << "absent/out: erreur: ";
+        QTest::newRow("unknown format") << QStringList{"--export", "svg", "f.ini"}
+                                        << "kelvracolor : format inconnu « svg » : gpl, kde ou css.";
+        QTest::newRow("import without -o") << QStringList{"--import", "gpl", "f.ini"}
+                                           << "kelvracolor : --import écrit le fichier de couleurs donné par -o.";
+        QTest::newRow("two files") << QStringList{"--export", "css", "f.ini", "f.ini"}
+                                   << "kelvracolor : un seul fichier à convertir.";
+        QTest::newRow("-o with check") << QStringList{"--check", "f.ini", "-o", "out"}
+                                       << "kelvracolor : -o ne va qu'avec --export ou --import.";
+    }
+
+    void conversionTroubleGivesTwo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), clean));
+        const Run converted = run(arguments, dir.path());
+        QCOMPARE(converted.status, 2);
+        QVERIFY(!converted.err.isEmpty());
+        QVERIFY2(converted.err[0].startsWith(said), qPrintable(converted.err.join(u'\n')));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))));
+        QCOMPARE(converted.out, QStringList());
+    }
+
     // A fully transparent colour, which a colour file cannot hold, is said
     // and nothing is written; nor over a file that exists.
     void transparentColourIsRefused_data()

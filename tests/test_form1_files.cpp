@@ -346,6 +346,33 @@ private slots:
         QCOMPARE(said.value(1), QStringLiteral("Un élément du chemin n'est pas un dossier"));
     }
 
+    // A file whose permission bits forbid writing is saved only when the user
+    // says so, even by root, whom the bits do not stop.
+    void readOnlyFileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("save anyway") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void readOnlyFileAsksFirst()
+    {
+        QFETCH(bool, goOn);
+        const QString path = openAndEdit();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        const QByteArray before = readBytes(path);
+        dialogs.goOnAnswers << goOn;
+        action("save")->trigger();
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(dialogs.questions.first().text.contains(
+            QStringLiteral("Le fichier est en lecture seule. L'enregistrer quand même ?")));
+        QCOMPARE(savedEdit(path), goOn);
+        if (!goOn)
+            QCOMPARE(readBytes(path), before);
+        QCOMPARE(form->isWindowModified(), !goOn);
+    }
+
     void whatASaveCannotKeepIsToldFirst_data()
     {
         QTest::addColumn<bool>("goOn");

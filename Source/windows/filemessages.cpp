@@ -2,6 +2,7 @@
 
 #include "readback.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -23,6 +24,14 @@ QString firstLines(const QStringList &lines, qsizetype more = 0)
     if (more > 0)
         text += QStringLiteral("… et %1 de plus\r\n").arg(QLocale(QLocale::French).toString(more));
     return text;
+}
+
+// A file whose permission bits let no one write it, as editors call read-only:
+// root, whom the bits do not stop, is asked too.
+bool hasNoWriteBit(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && !(file.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
 }  // namespace
@@ -92,6 +101,9 @@ bool FileMessages::mayReplaceExisting(const QString &path)
 
 bool FileMessages::maySaveOver(const QString &path, const DiskFile::Stamp *known)
 {
+    if (hasNoWriteBit(path)
+        && !mayGoOn(QStringLiteral("Le fichier est en lecture seule. L'enregistrer quand même ?\r\n« %1 »").arg(path)))
+        return false;
     const DiskFile::Stamp now = DiskFile::stampOf(path);
     if (now.exists && known && now != *known && !mayOverwriteChanges(path))
         return false;

@@ -35,10 +35,11 @@ public:
 
     // Another file, named by the suffix added to the name the user typed.
     bool mayReplaceExisting(const QString &path);
-    // Asks before a save to path overwrites what another program wrote to the
-    // file since this window last read or wrote it (known: its stamp then;
-    // null when that was another file), or takes from the file something it
-    // had (see DiskFile::saveLosses). A file deleted since needs no question.
+    // Asks before a save to path replaces a read-only file (no write bit),
+    // overwrites what another program wrote to the file since this window
+    // last read or wrote it (known: its stamp then; null when that was another
+    // file), or takes from the file something it had (see
+    // DiskFile::saveLosses). A file deleted since needs no question.
     bool maySaveOver(const QString &path, const DiskFile::Stamp *known);
     // Another program changed the file since this window last read or wrote it.
     bool mayOverwriteChanges(const QString &path);
