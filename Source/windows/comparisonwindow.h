@@ -43,6 +43,7 @@ private:
     // Edits come in bursts of signals; the list is worked out once after them.
     void refreshSoon();
     void refresh();
+    void fitColumns();
     QTreeWidgetItem *addRow(const EntryDifference &difference);
     void copyText();
 
