@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -37,6 +39,13 @@ constexpr int MoveRuns = 25;
 constexpr int IdleMilliseconds = 10'000;
 constexpr int CommandRuns = 15;
 constexpr int PaintPatienceMilliseconds = 10'000;
+// The file of the section edits: few sections, each of many entries.
+constexpr int WideSections = 10;
+constexpr int WideSectionEntries = LargeEntries / WideSections;
+constexpr int SectionRuns = 3;
+constexpr int PastedEntries = 1'000;
+// Waiting for a section edit may take a while before the change that makes it quick.
+constexpr int SectionPatienceMilliseconds = 120'000;
 
 // Counts the paint events a widget receives, so that a measurement can end
 // when the screen shows its result.
@@ -82,9 +91,11 @@ public:
         waitForTreePaint(0);
     }
 
-    // From openFile until the tree has painted the file.
-    double timeOpen(const QString &path, int entries)
+    // From openFile until the tree has painted the file, of so many sections.
+    double timeOpen(const QString &path, int entries, int sections = 0)
     {
+        if (sections == 0)
+            sections = entries / EntriesPerSection;
         const int paints = m_painted.count();
         QElapsedTimer timer;
         timer.start();
@@ -92,7 +103,7 @@ public:
             fail(QStringLiteral("the editor could not open %1").arg(path));
         waitForTreePaint(paints);
         const double seconds = secondsSince(timer);
-        if (!m_dialogs.messages.isEmpty() || m_tree->model()->rowCount() != entries / EntriesPerSection)
+        if (!m_dialogs.messages.isEmpty() || m_tree->model()->rowCount() != sections)
             fail(QStringLiteral("the editor did not show %1 as it should").arg(path));
         return seconds;
     }
@@ -158,6 +169,58 @@ public:
         return seconds / CommandRuns;
     }
 
+    // From triggering an action until the tree has repainted.
+    double timeAction(const char *name)
+    {
+        auto *action = m_window.findChild<QAction *>(QLatin1String(name));
+        if (!action || !action->isEnabled())
+            fail(QStringLiteral("the command %1 cannot be triggered").arg(QLatin1String(name)));
+        const int paints = m_painted.count();
+        QElapsedTimer timer;
+        timer.start();
+        action->trigger();
+        waitForTreePaint(paints, SectionPatienceMilliseconds);
+        return secondsSince(timer);
+    }
+
+    // The first section of the tree as shown, unfolded, selected and current.
+    void selectFirstSection()
+    {
+        const QModelIndex section = m_tree->model()->index(0, 0);
+        if (!section.isValid())
+            fail(QStringLiteral("the tree shows no section"));
+        const int paints = m_painted.count();
+        m_tree->expand(section);
+        m_tree->scrollTo(section);
+        m_tree->setCurrentIndex(section);
+        waitForTreePaint(paints);
+    }
+
+    // The first count entries of the first section selected, as a shift-click would.
+    void selectEntriesOfFirstSection(int count)
+    {
+        const QModelIndex section = m_tree->model()->index(0, 0);
+        const QModelIndex first = m_tree->model()->index(0, 0, section);
+        const QModelIndex last = m_tree->model()->index(count - 1, 0, section);
+        if (!last.isValid())
+            fail(QStringLiteral("the first section has fewer than %1 entries").arg(count));
+        const int paints = m_painted.count();
+        m_tree->expand(section);
+        m_tree->setCurrentIndex(first);
+        m_tree->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+        waitForTreePaint(paints);
+    }
+
+    int shownRoots() const { return m_tree->model()->rowCount(); }
+
+    void setFilter(const QString &text)
+    {
+        auto *field = childOf<QLineEdit>(m_window, "Filtre");
+        const int paints = m_painted.count();
+        field->setText(text);
+        waitForTreePaint(paints, SectionPatienceMilliseconds);
+    }
+
     // Mean time of one keystroke in the tree's filter until the tree has repainted.
     double timeFilterKeys(const QString &typed)
     {
@@ -175,12 +238,12 @@ public:
     }
 
 private:
-    void waitForTreePaint(int paintsBefore)
+    void waitForTreePaint(int paintsBefore, int patienceMilliseconds = PaintPatienceMilliseconds)
     {
         QElapsedTimer patience;
         patience.start();
         while (m_painted.count() <= paintsBefore) {
-            if (patience.elapsed() > PaintPatienceMilliseconds)
+            if (patience.elapsed() > patienceMilliseconds)
                 fail(QStringLiteral("the tree was not repainted"));
             QCoreApplication::processEvents();
         }
@@ -291,6 +354,76 @@ StructureFigures measureStructure(const QString &largePath)
     return figures;
 }
 
+// Ten sections of ten thousand entries; an entry's name tells its section and row.
+QString writeWideColourFile(const QTemporaryDir &dir)
+{
+    QByteArray text = ColorTable::defaultHeader().toLatin1() + "\r\n";
+    for (int s = 0; s < WideSections; ++s) {
+        text += "\r\n[" + sectionName(s).toLatin1() + "]\r\n";
+        for (int j = 0; j < WideSectionEntries; ++j)
+            text += QStringLiteral("%1-%2=").arg(sectionName(s)).arg(j).toLatin1()
+                + valueTexts(s * WideSectionEntries + j).join(QLatin1String(", ")).toLatin1() + "\r\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("wide.ini"));
+    writeBytes(path, text);
+    return path;
+}
+
+struct SectionFigures
+{
+    double remove = std::numeric_limits<double>::max();
+    double undo = std::numeric_limits<double>::max();
+    double redo = std::numeric_limits<double>::max();
+};
+
+// Deleting the first section shown, its undo and its redo, best of a few
+// runs; the deletion is undone after each, untimed.
+SectionFigures timeSectionEdits(Editor &editor)
+{
+    SectionFigures best;
+    const int roots = editor.shownRoots();
+    for (int run = 0; run < SectionRuns; ++run) {
+        editor.selectFirstSection();
+        best.remove = std::min(best.remove, editor.timeAction("delete"));
+        if (editor.shownRoots() != roots - 1)
+            fail(QStringLiteral("the section was not deleted"));
+        best.undo = std::min(best.undo, editor.timeAction("undo"));
+        best.redo = std::min(best.redo, editor.timeAction("redo"));
+        editor.timeAction("undo");
+        if (editor.shownRoots() != roots)
+            fail(QStringLiteral("the section did not come back"));
+    }
+    return best;
+}
+
+struct WideFigures
+{
+    SectionFigures plain;
+    SectionFigures filtered;
+    double paste = std::numeric_limits<double>::max();
+};
+
+WideFigures measureSections(const QString &widePath)
+{
+    Editor editor;
+    editor.timeOpen(widePath, LargeEntries, WideSections);
+    WideFigures figures;
+    progress(QStringLiteral("  a section deleted, undone, redone"));
+    figures.plain = timeSectionEdits(editor);
+    progress(QStringLiteral("  %1 entries given a colour").arg(PastedEntries));
+    QGuiApplication::clipboard()->setText(QStringLiteral("#123456"));
+    for (int run = 0; run < SectionRuns; ++run) {
+        editor.selectEntriesOfFirstSection(PastedEntries);
+        figures.paste = std::min(figures.paste, editor.timeAction("pasteColor"));
+        editor.timeAction("undo");
+    }
+    progress(QStringLiteral("  the same with a filter that shows a few entries of the section"));
+    // Entries 999 and 9990 to 9999 of the first section.
+    editor.setFilter(sectionName(0) + QStringLiteral("-999"));
+    figures.filtered = timeSectionEdits(editor);
+    return figures;
+}
+
 int runBenchmark()
 {
     QTemporaryDir dir;
@@ -298,6 +431,7 @@ int runBenchmark()
         fail(QStringLiteral("no temporary folder: %1").arg(dir.errorString()));
     const QString largePath = writeColourFile(dir, LargeEntries);
     const QString smallPath = writeColourFile(dir, SmallEntries);
+    const QString widePath = writeWideColourFile(dir);
 
     progress(QStringLiteral("%1 entries: reading and opening, best of %2 runs").arg(LargeEntries).arg(OpenRuns));
     const Turns open = measureOpen(largePath, LargeEntries);
@@ -307,6 +441,10 @@ int runBenchmark()
 
     progress(QStringLiteral("structural edits and the filter, mean of %1 runs").arg(CommandRuns));
     const StructureFigures structure = measureStructure(largePath);
+
+    progress(QStringLiteral("%1 sections of %2 entries, best of %3 runs").arg(WideSections).arg(WideSectionEntries)
+                 .arg(SectionRuns));
+    const WideFigures wide = measureSections(widePath);
 
     progress(QStringLiteral("idle for %1 s with %2 entries open").arg(IdleMilliseconds / 1000).arg(LargeEntries));
     Editor idle;
@@ -328,16 +466,37 @@ int runBenchmark()
     std::printf("%-58s %10.3f ms\n", qPrintable(withLarge("move an entry down")), milliseconds(structure.move));
     std::printf("%-58s %10.3f ms\n", qPrintable(withLarge("one keystroke of the filter")),
                 milliseconds(structure.filterKey));
+    const auto inWide = [](const char *what) {
+        return QStringLiteral("%1, %2 sections of %3").arg(QLatin1String(what)).arg(WideSections).arg(WideSectionEntries);
+    };
+    const std::pair<const char *, double> sectionLines[] = {
+        {"delete a section", wide.plain.remove},
+        {"undo its deletion", wide.plain.undo},
+        {"redo its deletion", wide.plain.redo},
+        {"delete a section, filtered", wide.filtered.remove},
+        {"undo its deletion, filtered", wide.filtered.undo},
+        {"redo its deletion, filtered", wide.filtered.redo},
+    };
+    for (const auto &[what, seconds] : sectionLines)
+        std::printf("%-58s %10.3f ms\n", qPrintable(inWide(what)), milliseconds(seconds));
+    std::printf("%-58s %10.3f ms\n",
+                qPrintable(QStringLiteral("paste a colour on %1 entries").arg(PastedEntries)), milliseconds(wide.paste));
     std::printf("%-58s %10.2f ms\n",
                 qPrintable(QStringLiteral("processor time of the idle editor in %1 s").arg(IdleMilliseconds / 1000)),
                 milliseconds(idleSeconds));
     std::printf("Reading and opening: best of %d runs. A slider move, until the tree has repainted "
-                "its swatch: mean of %d moves, best of %d runs. The two figures of each pair took turns.\n",
-                OpenRuns, Moves, MoveRuns);
+                "its swatch: mean of %d moves, best of %d runs. The two figures of each pair took turns. "
+                "Section edits and pasting: best of %d runs.\n",
+                OpenRuns, Moves, MoveRuns, SectionRuns);
     std::printf("open/read=%.2f edit_scale=%.2f idle_cpu_s=%.4f add_ms=%.2f delete_ms=%.2f move_ms=%.2f "
-                "filter_key_ms=%.2f\n",
+                "filter_key_ms=%.2f section_delete_ms=%.2f section_undo_ms=%.2f section_redo_ms=%.2f "
+                "section_delete_filtered_ms=%.2f section_undo_filtered_ms=%.2f section_redo_filtered_ms=%.2f "
+                "paste_1000_ms=%.2f\n",
                 open.second / open.first, move.second / move.first, idleSeconds, milliseconds(structure.add),
-                milliseconds(structure.remove), milliseconds(structure.move), milliseconds(structure.filterKey));
+                milliseconds(structure.remove), milliseconds(structure.move), milliseconds(structure.filterKey),
+                milliseconds(wide.plain.remove), milliseconds(wide.plain.undo), milliseconds(wide.plain.redo),
+                milliseconds(wide.filtered.remove), milliseconds(wide.filtered.undo),
+                milliseconds(wide.filtered.redo), milliseconds(wide.paste));
     return 0;
 }
 

@@ -9,6 +9,8 @@
 //                     "visionDeuteranopia", "previewOverReference"
 //   --menu NAME       also opens that menu of the menu bar, by its object name ("edit")
 //   --about           also opens the About box
+//   --compare OTHER   also opens "Comparer avec un fichier…" on the colour file OTHER
+//   --export          also opens the dialog of "Exporter…"
 
 #include "colortablemodel.h"
 #include "dialogs.h"
@@ -26,6 +28,17 @@
 #include <cstdio>
 
 namespace {
+
+// Qt's dialogs, but for the file of a comparison, which comes from the command line.
+class ScreenshotDialogs : public StandardDialogs
+{
+public:
+    QString compared;
+    QString openFile(QWidget *parent, const QString &filter) override
+    {
+        return compared.isEmpty() ? StandardDialogs::openFile(parent, filter) : compared;
+    }
+};
 
 QModelIndex findEntry(const ColorTable &table, const ColorTableModel &model, const QString &name)
 {
@@ -62,11 +75,17 @@ int main(int argc, char *argv[])
     parser.addOption(itemOption);
     parser.addOption(menuOption);
     parser.addOption(aboutOption);
+    const QCommandLineOption compareOption(QStringLiteral("compare"), QStringLiteral("colour file to compare with"),
+                                           QStringLiteral("file"));
+    const QCommandLineOption exportOption(QStringLiteral("export"), QStringLiteral("open the export dialog too"));
+    parser.addOption(compareOption);
+    parser.addOption(exportOption);
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(1);
 
-    StandardDialogs dialogs;
+    ScreenshotDialogs dialogs;
+    dialogs.compared = parser.value(compareOption);
     Form1 window(dialogs);
     window.show();
     if (!window.openFile(parser.positionalArguments().constFirst()))
@@ -106,13 +125,16 @@ int main(int argc, char *argv[])
             return 1;
         }
         // Once the window is up, as a click on its title would open it.
-        QTimer::singleShot(300, menu, [&window, menu] {
-            window.menuBar()->setActiveAction(menu->menuAction());
-        });
+        QTimer::singleShot(300, menu, [&window, menu] { window.menuBar()->setActiveAction(menu->menuAction()); });
     }
     if (parser.isSet(aboutOption))
         QMetaObject::invokeMethod(window.findChild<QAction *>(QStringLiteral("about")), &QAction::trigger,
                                   Qt::QueuedConnection);
+    for (const auto &[option, item] :
+         {std::pair(&compareOption, "compareWithFile"), std::pair(&exportOption, "export")})
+        if (parser.isSet(*option))
+            QMetaObject::invokeMethod(window.findChild<QAction *>(QLatin1String(item)), &QAction::trigger,
+                                      Qt::QueuedConnection);
     QTimer::singleShot(800, [] {
         std::puts("ready");
         std::fflush(stdout);

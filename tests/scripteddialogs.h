@@ -25,6 +25,7 @@ public:
 
     QStringList openAnswers;
     QStringList saveAnswers;
+    QList<TypedFile> typedSaveAnswers;
     QList<std::optional<QColor>> colorAnswers;
     QList<SaveChoice> saveChoices;
     QList<bool> goOnAnswers;
@@ -36,6 +37,7 @@ public:
     QStringList filters;
     QStringList presetNames;
     QStringList saveTitles;
+    QList<QStringList> typeLists;
     QList<QColor> colorInitials;
     QList<Shown> messages;
     QList<Shown> questions;
@@ -52,6 +54,13 @@ public:
         filters << filter;
         presetNames << presetName;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+
+    TypedFile saveFileOfType(QWidget *, const QString &, const QStringList &types, const QString &presetName) override
+    {
+        typeLists << types;
+        presetNames << presetName;
+        return typedSaveAnswers.isEmpty() ? TypedFile() : typedSaveAnswers.takeFirst();
     }
 
     std::optional<QColor> color(QWidget *, const QColor &initial) override

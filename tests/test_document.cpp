@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -359,6 +360,42 @@ private slots:
         document->history()->undo();
         model->setFilter(QString());
         QCOMPARE(rowsShown().first(), QStringLiteral("[A]"));
+    }
+
+    void filteredTreeFollowsEachEditOnce_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("shownAfter");
+        const QStringList before{"[A]", "a1", "[B]", "b1"};
+        QTest::newRow("a found entry deleted")
+            << Edit([this](ColorDocument &d) { QVERIFY(d.remove({node("a1")})); }) << QStringList({"[B]", "b1"});
+        QTest::newRow("a section with a found entry deleted")
+            << Edit([this](ColorDocument &d) { QVERIFY(d.remove({node("[A]")})); }) << QStringList({"[B]", "b1"});
+        QTest::newRow("a found entry duplicated")
+            << Edit([this](ColorDocument &d) { QVERIFY(d.duplicateEntry(node("a1")) >= 0); })
+            << QStringList({"[A]", "a1", "a1 2", "[B]", "b1"});
+        QTest::newRow("a found entry moved to another section")
+            << Edit([this](ColorDocument &d) { QVERIFY(d.moveEntries({node("b1")}, node("[A]"), -1)); })
+            << QStringList({"[A]", "a1", "b1"});
+    }
+
+    // Under a filter, the shown rows follow an edit, its undoing and its
+    // redoing, each filtered once, however many steps it has.
+    void filteredTreeFollowsEachEditOnce()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, shownAfter);
+        model->setFilter(QStringLiteral("1"));
+        const QStringList before = rowsShown();
+        QCOMPARE(before, QStringList({"[A]", "a1", "[B]", "b1"}));
+        QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+        edit(*document);
+        QCOMPARE(rowsShown(), shownAfter);
+        document->history()->undo();
+        QCOMPARE(rowsShown(), before);
+        document->history()->redo();
+        QCOMPARE(rowsShown(), shownAfter);
+        QCOMPARE(resets.count(), 3);
     }
 
 private:

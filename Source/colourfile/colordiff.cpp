@@ -59,17 +59,10 @@ QString alphaText(const QString &alpha)
 
 QString described(const DocumentEntry &entry)
 {
-    return shownName(entry) + QStringLiteral(" : ") + colourText(entry) + QStringLiteral(", ")
-        + alphaText(entry.values[3]);
+    return shownName(entry) + QStringLiteral(" : ") + valuesText(entry);
 }
 
-struct Change
-{
-    double deltaE = -1;  // -1 when a colour is no number
-    QString line;
-};
-
-Change changeOf(const DocumentEntry &older, const DocumentEntry &newer)
+EntryDifference changeOf(const DocumentEntry &older, const DocumentEntry &newer)
 {
     const QString colours = colourText(older) == colourText(newer)
         ? colourText(newer)
@@ -77,14 +70,18 @@ Change changeOf(const DocumentEntry &older, const DocumentEntry &newer)
     const QString alphas = older.values[3] == newer.values[3]
         ? alphaText(newer.values[3])
         : alphaText(older.values[3]) + QStringLiteral(" → ") + alphaText(newer.values[3]);
-    Change change{-1,
-                  QStringLiteral("modifiée : ") + shownName(newer) + QStringLiteral(" : ") + colours
-                      + QStringLiteral(", ") + alphas};
+    EntryDifference change{EntryDifference::Kind::Changed,
+                           older,
+                           newer,
+                           -1,
+                           -1,
+                           QStringLiteral("modifiée : ") + shownName(newer) + QStringLiteral(" : ") + colours
+                               + QStringLiteral(", ") + alphas};
     const auto olderRgb = rgbOf(older);
     const auto newerRgb = rgbOf(newer);
     if (olderRgb && newerRgb && *olderRgb != *newerRgb) {
         change.deltaE = ColorVision::deltaE2000(ColorVision::toLab(*olderRgb), ColorVision::toLab(*newerRgb));
-        change.line += QStringLiteral(" ; ΔE00 ") + QLocale(QLocale::French).toString(change.deltaE, 'f', 2);
+        change.line += QStringLiteral(" ; ΔE00 ") + deltaEFigure(change.deltaE);
         if (change.deltaE < 1)
             change.line += QStringLiteral(", non visible");
     }
@@ -99,8 +96,8 @@ struct Comparison
     QList<std::pair<int, int>> pairs;  // matched by section and name
     QList<int> unmatchedOlder;
     QList<int> unmatchedNewer;
-    QStringList lines;
-    QList<Change> changes;
+    QList<int> newerNumbers;  // each newer entry's number in its table
+    QList<EntryDifference> differences;
 };
 
 void matchByKey(Comparison &c)
@@ -155,13 +152,25 @@ void renamesAndMoves(Comparison &c)
         return o.section == n.section && o.values == n.values;
     });
     for (const auto &[o, n] : renamed)
-        c.lines << QStringLiteral("renommée : ") + shownName(c.older[o]) + QStringLiteral(" → ") + c.newer[n].name;
+        c.differences << EntryDifference{EntryDifference::Kind::Renamed,
+                                         c.older[o],
+                                         c.newer[n],
+                                         c.newerNumbers[n],
+                                         -1,
+                                         QStringLiteral("renommée : ") + shownName(c.older[o]) + QStringLiteral(" → ")
+                                             + c.newer[n].name};
     const auto moved = pairUniquely(
         c, [](const DocumentEntry &o, const DocumentEntry &n) { return o.section != n.section && o.name == n.name; });
     for (const auto &[o, n] : moved) {
         const auto sectionText = [](const QString &s) { return s.isEmpty() ? QStringLiteral("(hors section)") : s; };
-        c.lines << QStringLiteral("déplacée : ") + c.older[o].name + QStringLiteral(" : ")
-                + sectionText(c.older[o].section) + QStringLiteral(" → ") + sectionText(c.newer[n].section);
+        c.differences << EntryDifference{EntryDifference::Kind::Moved,
+                                         c.older[o],
+                                         c.newer[n],
+                                         c.newerNumbers[n],
+                                         -1,
+                                         QStringLiteral("déplacée : ") + c.older[o].name + QStringLiteral(" : ")
+                                             + sectionText(c.older[o].section) + QStringLiteral(" → ")
+                                             + sectionText(c.newer[n].section)};
         c.pairs << std::pair(o, n);
     }
 }
@@ -215,9 +224,8 @@ QStringList orderLines(const Comparison &c)
     return lines;
 }
 
-}  // namespace
-
-QList<DocumentEntry> documentEntries(const ColorTable &table)
+// The entries in the order of the tree, and each one's entry number.
+QList<DocumentEntry> entriesOf(const ColorTable &table, QList<int> *entryNumbers)
 {
     QList<DocumentEntry> entries;
     const auto add = [&](int position, const QString &section) {
@@ -226,6 +234,8 @@ QList<DocumentEntry> documentEntries(const ColorTable &table)
         for (ValueList list : valueLists)
             entry.values[size_t(list)] = table.value(list, n);
         entries << entry;
+        if (entryNumbers)
+            *entryNumbers << n;
     };
     const ColorTable::Siblings roots = table.roots();
     for (qsizetype row = 0; row < roots.size(); ++row) {
@@ -241,29 +251,74 @@ QList<DocumentEntry> documentEntries(const ColorTable &table)
     return entries;
 }
 
+Comparison compared(const ColorTable &older, const ColorTable &newer)
+{
+    Comparison c;
+    c.older = entriesOf(older, nullptr);
+    c.newer = entriesOf(newer, &c.newerNumbers);
+    matchByKey(c);
+    renamesAndMoves(c);
+    for (int o : c.unmatchedOlder)
+        c.differences << EntryDifference{EntryDifference::Kind::Removed,
+                                         c.older[o],
+                                         {},
+                                         -1,
+                                         -1,
+                                         QStringLiteral("supprimée : ") + described(c.older[o])};
+    for (int n : c.unmatchedNewer)
+        c.differences << EntryDifference{EntryDifference::Kind::Added,
+                                         {},
+                                         c.newer[n],
+                                         c.newerNumbers[n],
+                                         -1,
+                                         QStringLiteral("ajoutée : ") + described(c.newer[n])};
+    QList<EntryDifference> changes;
+    for (const auto &[o, n] : c.pairs) {
+        if (c.older[o].values == c.newer[n].values)
+            continue;
+        changes << changeOf(c.older[o], c.newer[n]);
+        changes.back().newerEntryNumber = c.newerNumbers[n];
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const EntryDifference &a, const EntryDifference &b) { return a.deltaE > b.deltaE; });
+    c.differences << changes;
+    return c;
+}
+
+}  // namespace
+
+QString valuesText(const DocumentEntry &entry)
+{
+    return colourText(entry) + QStringLiteral(", ") + alphaText(entry.values[3]);
+}
+
+QString deltaEFigure(double deltaE)
+{
+    return QLocale(QLocale::French).toString(deltaE, 'f', 2);
+}
+
+QList<DocumentEntry> documentEntries(const ColorTable &table)
+{
+    return entriesOf(table, nullptr);
+}
+
+QList<EntryDifference> entryDifferences(const ColorTable &older, const ColorTable &newer)
+{
+    return compared(older, newer).differences;
+}
+
 QStringList compareDocuments(const ColorTable &older, const ColorTable &newer)
 {
     if (colorFileBytes(older) == colorFileBytes(newer))
         return {};
-    Comparison c{documentEntries(older), documentEntries(newer), {}, {}, {}, {}, {}};
-    c.lines = sectionLines(sectionsOf(older), sectionsOf(newer));
-    matchByKey(c);
-    renamesAndMoves(c);
-    for (int o : c.unmatchedOlder)
-        c.lines << QStringLiteral("supprimée : ") + described(c.older[o]);
-    for (int n : c.unmatchedNewer)
-        c.lines << QStringLiteral("ajoutée : ") + described(c.newer[n]);
-    for (const auto &[o, n] : c.pairs)
-        if (c.older[o].values != c.newer[n].values)
-            c.changes << changeOf(c.older[o], c.newer[n]);
-    std::stable_sort(c.changes.begin(), c.changes.end(),
-                     [](const Change &a, const Change &b) { return a.deltaE > b.deltaE; });
-    for (const Change &change : c.changes)
-        c.lines << change.line;
-    c.lines << orderLines(c);
+    const Comparison c = compared(older, newer);
+    QStringList lines = sectionLines(sectionsOf(older), sectionsOf(newer));
+    for (const EntryDifference &difference : c.differences)
+        lines << difference.line;
+    lines << orderLines(c);
     if (older.header != newer.header)
-        c.lines << QStringLiteral("en-tête de commentaires changé");
-    if (c.lines.isEmpty())
-        c.lines << QStringLiteral("les deux documents s'écrivent différemment");
-    return c.lines;
+        lines << QStringLiteral("en-tête de commentaires changé");
+    if (lines.isEmpty())
+        lines << QStringLiteral("les deux documents s'écrivent différemment");
+    return lines;
 }

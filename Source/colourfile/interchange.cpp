@@ -5,6 +5,7 @@
 #include "colorvalues.h"
 #include "readback.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -595,6 +596,32 @@ std::optional<Format> formatNamed(const QString &name)
                                                    {QStringLiteral("css"), Format::Css}};
     const auto found = formats.constFind(name);
     return found == formats.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+QString suffixOf(Format format)
+{
+    return format == Format::Gimp ? QStringLiteral("gpl")
+        : format == Format::Kde   ? QStringLiteral("colors")
+                                  : QStringLiteral("css");
+}
+
+std::optional<Format> formatOfFile(const QString &fileName, QByteArrayView bytes)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (Format format : {Format::Gimp, Format::Kde, Format::Css})
+        if (suffix == suffixOf(format))
+            return format;
+    const QString text = QString::fromUtf8(bytes);
+    if (text.trimmed().startsWith(u"GIMP Palette"))
+        return Format::Gimp;
+    static const QRegularExpression kdeGroup(QStringLiteral("^\\s*\\[(Colors:|General\\]|KDE\\])"),
+                                             QRegularExpression::MultilineOption);
+    if (kdeGroup.match(text).hasMatch())
+        return Format::Kde;
+    static const QRegularExpression customProperty(QStringLiteral("(^|[;{\\s])--[\\w-]+\\s*:"));
+    if (customProperty.match(text).hasMatch())
+        return Format::Css;
+    return std::nullopt;
 }
 
 Exported exportTable(const ColorTable &table, Format format, const QString &title)

@@ -29,6 +29,13 @@ enum class Format { Gimp, Kde, Css };
 // The format named "gpl", "kde" or "css".
 std::optional<Format> formatNamed(const QString &name);
 
+// The extension of the format's files, without its dot: "gpl", "colors", "css".
+QString suffixOf(Format format);
+// The format of a file by its name's extension, or by its content when the
+// extension names none of them: a first line "GIMP Palette", a KDE group such
+// as "[Colors:Window]", or a CSS custom property "--name:".
+std::optional<Format> formatOfFile(const QString &fileName, QByteArrayView bytes);
+
 struct Exported
 {
     QByteArray bytes;    // UTF-8

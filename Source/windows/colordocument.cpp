@@ -122,7 +122,10 @@ const std::array<QString, 4> newEntryValues{QStringLiteral("0"), QStringLiteral(
 bool ColorDocument::pushStructure(const QString &text, const std::function<void()> &edit)
 {
     std::unique_ptr<StructureCommand> command(new StructureCommand(*this, text));
-    if (!command->run(edit))
+    emit structureAboutToChange();
+    const bool changed = command->run(edit);
+    emit structureChanged();
+    if (!changed)
         return false;
     m_history->push(command.release());
     return true;
@@ -381,6 +384,18 @@ void ColorDocument::setValuesAt(int position, const QList<ValueEdit> &values)
         emit currentValuesReplaced();
     if (changes)
         note(std::move(step));
+}
+
+void ColorDocument::applyTreeSteps(const QList<TreeStep> &steps, bool forwards)
+{
+    emit structureAboutToChange();
+    if (forwards)
+        for (const TreeStep &step : steps)
+            applyTreeStep(step, true);
+    else
+        for (auto step = steps.crbegin(); step != steps.crend(); ++step)
+            applyTreeStep(*step, false);
+    emit structureChanged();
 }
 
 // Replaying a step notes nothing: only an edit's first run is noted.

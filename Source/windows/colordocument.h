@@ -99,6 +99,11 @@ signals:
     // An undo or a redo gave entry n back its values, or the document this header.
     void entryRestored(int entryNumber);
     void headerRestored(const QString &header);
+    // A structural edit, its undoing or its redoing begins and ends: one
+    // notice around all its steps, so that a listener that cannot follow
+    // them one by one catches up once.
+    void structureAboutToChange();
+    void structureChanged();
     // Structural changes, for the tree: a node put in place or taken out, renamed.
     void nodeAboutToBePlaced(int parent, int row);
     void nodePlaced(int position);
@@ -113,7 +118,8 @@ signals:
 private:
     void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
     void setHeader(const QString &header, bool show) override;
-    void applyTreeStep(const TreeStep &step, bool forwards) override;
+    void applyTreeSteps(const QList<TreeStep> &steps, bool forwards) override;
+    void applyTreeStep(const TreeStep &step, bool forwards);
     void recordTreeSteps(QList<TreeStep> *steps) override { m_steps = steps; }
     void showNodes(const QList<int> &positions) override { emit nodesShown(positions); }
 

@@ -48,13 +48,17 @@ ColorTableModel::ColorTableModel(const ColorDocument &document, QObject *parent)
         else
             endResetModel();
     });
-    connect(&document, &ColorDocument::entryValuesChanged, this,
-            [this](int n) { entryChanged(n, {Qt::DecorationRole, Qt::AccessibleDescriptionRole}); });
+    connect(&document, &ColorDocument::entryValuesChanged, this, [this](int n) {
+        if (!m_refiltering)
+            entryChanged(n, {Qt::DecorationRole, Qt::AccessibleDescriptionRole});
+    });
     connect(&document, &ColorDocument::currentEntryChanged, this, [this](int previous, int current) {
         entryChanged(previous, {Qt::FontRole, Qt::AccessibleDescriptionRole});
         entryChanged(current, {Qt::FontRole, Qt::AccessibleDescriptionRole});
     });
     connect(&document, &ColorDocument::nodeRenamed, this, [this](int position) {
+        if (m_refiltering)
+            return;
         const QModelIndex node = indexOfNode(position);
         if (node.isValid())
             emit dataChanged(node, node, {Qt::DisplayRole, Qt::ToolTipRole, Qt::EditRole});
@@ -65,31 +69,35 @@ ColorTableModel::ColorTableModel(const ColorDocument &document, QObject *parent)
 ColorTableModel::~ColorTableModel() = default;
 
 // Unfiltered, a node put in place or taken out is a row inserted or removed;
-// filtered, the filter runs again over the changed tree.
+// filtered, the filter runs again over the changed tree, once per edit: an
+// edit of many steps would otherwise filter the whole table for each.
 void ColorTableModel::connectStructure()
 {
-    connect(&m_document, &ColorDocument::nodeAboutToBePlaced, this, [this](int parent, int row) {
-        if (m_filtered)
+    connect(&m_document, &ColorDocument::structureAboutToChange, this, [this] {
+        m_refiltering = m_filtered != nullptr;
+        if (m_refiltering)
             beginResetModel();
-        else
+    });
+    connect(&m_document, &ColorDocument::structureChanged, this, [this] {
+        if (!m_refiltering)
+            return;
+        m_refiltering = false;
+        endRefiltering();
+    });
+    connect(&m_document, &ColorDocument::nodeAboutToBePlaced, this, [this](int parent, int row) {
+        if (!m_refiltering)
             beginInsertRows(indexOfNode(parent), row, row);
     });
     connect(&m_document, &ColorDocument::nodeAboutToBeUnplaced, this, [this](int position) {
-        if (m_filtered)
-            beginResetModel();
-        else
+        if (!m_refiltering)
             beginRemoveRows(indexOfNode(table().parentAt(position)), rowOf(position), rowOf(position));
     });
     connect(&m_document, &ColorDocument::nodePlaced, this, [this] {
-        if (m_filtered)
-            endRefiltering();
-        else
+        if (!m_refiltering)
             endInsertRows();
     });
     connect(&m_document, &ColorDocument::nodeUnplaced, this, [this] {
-        if (m_filtered)
-            endRefiltering();
-        else
+        if (!m_refiltering)
             endRemoveRows();
     });
 }

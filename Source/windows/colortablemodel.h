@@ -103,6 +103,7 @@ private:
     const ColorDocument &m_document;
     QString m_filterText;
     std::unique_ptr<Filtered> m_filtered;
+    bool m_refiltering = false;  // a structural edit under a filter is under way
     Renamer m_renamer;
     Mover m_mover;
 };

@@ -108,9 +108,16 @@ ContrastReport::ContrastReport(const ColorDocument &document, const ColorVisionV
     setWindowTitle(QStringLiteral("Vérifier les contrastes"));
     setAttribute(Qt::WA_DeleteOnClose);
     addList();
-    connect(&document, &ColorDocument::entryValuesChanged, this, &ContrastReport::refresh);
-    for (auto changed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced, &ColorDocument::nodeRenamed})
-        connect(&document, changed, this, &ContrastReport::refresh);
+    // Rebuilt once per edit: a structural edit's steps come together.
+    connect(&document, &ColorDocument::structureAboutToChange, this, [this] { m_editing = true; });
+    connect(&document, &ColorDocument::structureChanged, this, [this] {
+        m_editing = false;
+        refresh();
+    });
+    connect(&document, &ColorDocument::entryValuesChanged, this, [this] {
+        if (!m_editing)
+            refresh();
+    });
     connect(&view, &ColorVisionView::referenceChanged, this, &ContrastReport::refresh);
     connect(&view, &ColorVisionView::visionChanged, this, &ContrastReport::refresh);
     refresh();

@@ -57,4 +57,5 @@ private:
     const ColorVisionView &m_view;
     QTreeWidget *m_list = nullptr;
     QList<ContrastRow> m_rows;
+    bool m_editing = false;  // a structural edit is under way
 };

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -41,6 +42,24 @@ QString StandardDialogs::saveFile(QWidget *parent, const QString &title, const Q
     // A name typed without an extension gets ".ini" before the dialog asks whether to replace that file.
     dialog.setDefaultSuffix(QStringLiteral("ini"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+// The extension follows the type chosen in the list, before the dialog asks whether to replace that file.
+CommonDialog::TypedFile StandardDialogs::saveFileOfType(QWidget *parent, const QString &title, const QStringList &types,
+                                                        const QString &presetName)
+{
+    QFileDialog dialog(parent, title, presetName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(types);
+    const auto followType = [&dialog](const QString &type) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        dialog.setDefaultSuffix(pattern.match(type).captured(1));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
+    followType(types.value(0));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return {dialog.selectedFiles().value(0), types.indexOf(dialog.selectedNameFilter())};
 }
 
 std::optional<QColor> StandardDialogs::color(QWidget *parent, const QColor &initial)

@@ -23,6 +23,16 @@ public:
     // The title says what the chosen file is for; presetName may be a folder to start in.
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &filter,
                              const QString &presetName) = 0;
+    // A save dialog whose type list (entries as "Palette GIMP (*.gpl)") chooses
+    // what is written: the chosen file, with the type's extension when typed
+    // without one, and the index of the type; an empty path when the user cancelled.
+    struct TypedFile
+    {
+        QString path;
+        qsizetype type = -1;
+    };
+    virtual TypedFile saveFileOfType(QWidget *parent, const QString &title, const QStringList &types,
+                                     const QString &presetName) = 0;
     // The chosen colour, or nothing when the user cancelled.
     virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
 
@@ -48,6 +58,8 @@ class StandardDialogs : public CommonDialog
 public:
     QString openFile(QWidget *parent, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &presetName) override;
+    TypedFile saveFileOfType(QWidget *parent, const QString &title, const QStringList &types,
+                             const QString &presetName) override;
     std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
     void message(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
                  const QString &details = QString()) override;

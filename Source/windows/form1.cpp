@@ -2,6 +2,8 @@
 
 #include "colorframe.h"
 #include "colorvisionview.h"
+#include "comparecommands.h"
+#include "interchangecommands.h"
 #include "contrastlabel.h"
 #include "contrastreport.h"
 #include "readback.h"
@@ -104,6 +106,7 @@ Form1::Form1(CommonDialog &dialogs, QWidget *parent)
     m_document = new ColorDocument(this);
     connect(m_document, &ColorDocument::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_document, &ColorDocument::pathChanged, this, &Form1::pathChanged);
+    connect(m_document, &ColorDocument::modifiedChanged, this, &Form1::pathChanged);
 
     buildClientArea();
     buildMenus();
@@ -159,6 +162,10 @@ void Form1::buildFileMenu()
     QAction *open = addItem(file, "open", QStringLiteral("&Ouvrir"));
     m_save = addItem(file, "save", QStringLiteral("&Enregistrer"));
     m_saveas = addItem(file, "saveas", QStringLiteral("E&nregistrer sous.."));
+    file->addSeparator();
+    auto *interchange = new InterchangeCommands(*m_document, m_dialogs, this, [this] { return maybeSave(); },
+                                                [this](const QString &note) { statusBar()->showMessage(note, noteMilliseconds); });
+    file->addActions(interchange->menuActions());
     file->addSeparator()->setObjectName(QStringLiteral("f"));
     QAction *quit = addItem(file, "quit", QStringLiteral("&Quitter"));
     connect(newFile, &QAction::triggered, this, &Form1::newCommand);
@@ -196,6 +203,10 @@ void Form1::buildViewMenu()
     QAction *check = addItem(view, "checkContrasts", QStringLiteral("Vérifier les con&trastes…"));
     QAction *over = addItem(view, "previewOverReference", QStringLiteral("&Aperçu sur la référence"));
     over->setCheckable(true);
+    view->addSeparator();
+    auto *comparisons = new CompareCommands(*m_document, m_dialogs, this);
+    view->addActions(comparisons->menuActions());
+    connect(comparisons, &CompareCommands::entryChosen, m_tree, &TreeFrame::selectEntry);
     view->addSeparator();
     addVisionMenu(*view, *m_vision);
     connect(compare, &QAction::triggered, this, [this] {
@@ -540,10 +551,10 @@ void Form1::showFileInStatusBar()
     m_fileStatus->setWholeText(filePrefix + m_document->path());
 }
 
-// The save items need a path to write to.
+// The save items need a path to write to, or a new document to ask one for.
 void Form1::pathChanged()
 {
-    const bool hasPath = !m_document->path().isEmpty();
+    const bool hasPath = !m_document->path().isEmpty() || m_document->isModified();
     m_save->setEnabled(hasPath);
     m_saveas->setEnabled(hasPath);
 }

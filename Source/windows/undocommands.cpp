@@ -86,15 +86,13 @@ void StructureCommand::redo()
         m_done = true;
         return;
     }
-    for (const TreeStep &step : m_steps)
-        m_document.applyTreeStep(step, true);
+    m_document.applyTreeSteps(m_steps, true);
     showWhatCameBack(true);
 }
 
 void StructureCommand::undo()
 {
-    for (auto step = m_steps.crbegin(); step != m_steps.crend(); ++step)
-        m_document.applyTreeStep(*step, false);
+    m_document.applyTreeSteps(m_steps, false);
     showWhatCameBack(false);
 }
 

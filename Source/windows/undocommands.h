@@ -32,8 +32,8 @@ class EditableDocument
 public:
     virtual void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) = 0;
     virtual void setHeader(const QString &header, bool show) = 0;
-    // Applies a step forwards, or its opposite.
-    virtual void applyTreeStep(const TreeStep &step, bool forwards) = 0;
+    // Applies the steps of an edit in their order, or their opposites in reverse.
+    virtual void applyTreeSteps(const QList<TreeStep> &steps, bool forwards) = 0;
     // While a structural edit first runs, the document notes its steps in steps (null: no longer).
     virtual void recordTreeSteps(QList<TreeStep> *steps) = 0;
     // An undo or a redo brought these nodes back into sight.
