@@ -1,5 +1,7 @@
 #pragma once
 
+#include "savebasics.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
@@ -13,25 +15,6 @@
 // kill, a power cut) leaves the old or the new content at the file's path, or
 // the old content in a journal that the next opening offers to put back.
 namespace DiskFile {
-
-// What a file on disk was at one moment. Another program that rewrites the
-// file, or puts another file in its place, changes it.
-struct Stamp
-{
-    bool exists = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-
-    friend bool operator==(const Stamp &, const Stamp &) = default;
-};
-
-// The stamp of the file a path names now (following symbolic links).
-Stamp stampOf(const QString &path);
-
-// The system's reason for an errno value, in French.
-QString reason(int error);
 
 // A regular file open for reading. FIFOs, devices, folders and sockets are
 // refused at once, without waiting for a writer or reading without end.
@@ -64,22 +47,6 @@ private:
 // when a save keeps everything.
 QString saveLosses(const QString &path);
 
-struct StoreResult
-{
-    bool ok = false;
-    // The file was not the one the save expected: another program changed it
-    // since. Nothing was written; stamp is the file as it is now.
-    bool changedOnDisk = false;
-    QString error;  // the reason, in French, when !ok
-    Stamp stamp;    // the file as written, when ok
-};
-
-// What a save writes: a function that hands its bytes, in pieces and in
-// order, to the sink it is given. It may be called more than once and must
-// give the same bytes each time.
-using PieceSink = std::function<void(QByteArrayView)>;
-using Content = std::function<void(const PieceSink &)>;
-
 // Stores content as the whole content of the file at path. Replaces the file
 // with a new one, written as the content comes, that gets the old one's owner,
 // group, mode, ACL and extended attributes, and syncs its folder. A file with
@@ -109,10 +76,5 @@ QString dropJournal(const QString &path);
 // goes past it; ignored, the write fails with "Fichier trop volumineux" and
 // the save says so. Called once at start.
 void ignoreFileSizeSignal();
-
-// The moments of a save at which tests stop it, as a kill would.
-enum class SavePoint { BeforeWriting, Midway, Truncating, BeforeRenaming, RemovingJournal };
-// Called at each of those moments when set. Only tests set it.
-extern void (*savePointHook)(SavePoint);
 
 }  // namespace DiskFile

@@ -5,7 +5,7 @@
 // as success. errno values stay below DiskFile's interface: callers outside
 // get reason(). The tests fail these calls one at a time (syscallfaults.cpp).
 
-#include "diskfile.h"
+#include "savebasics.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
