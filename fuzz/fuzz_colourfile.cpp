@@ -9,7 +9,9 @@
 // header. Saves and readings through files on disk give the same as in memory.
 // The check's places stand for what was read, and every table exported to the
 // other programs' formats and imported back is the same document; the three
-// readers take any bytes.
+// readers take any bytes. The reader's fast field scanner gives the same
+// fields as the plain field reader, and the reading that takes entry lines
+// whole the same table as the plain one, on every input.
 
 #include "codepage.h"
 #include "colordiff.h"
@@ -17,6 +19,7 @@
 #include "readback.h"
 #include "colortable.h"
 #include "colorwriter.h"
+#include "fieldcomparison.h"
 #include "tablekeys.h"
 
 #include <QDir>
@@ -434,6 +437,10 @@ void checkFormats(QByteArrayView input, const ColorTable &table)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (const QString differs = FieldComparison::disagreement(input); !differs.isEmpty())
+        violation("scanning the fields", differs);
+    if (const QString differs = FieldComparison::readingDisagreement(input); !differs.isEmpty())
+        violation("reading the lines whole", differs);
     ColorTable table;
     SaveChanges changes;
     const QStringList duplicates = readColorText(input, table, changes);

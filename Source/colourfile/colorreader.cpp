@@ -4,6 +4,7 @@
 #include "colorvalues.h"
 #include "diskfile.h"
 #include "fieldreader.h"
+#include "fieldscanner.h"
 
 #include <algorithm>
 #include <limits>
@@ -60,7 +61,24 @@ public:
     }
 
     // The next piece of the file, which ends at a line end or the file's end.
+    // Lines that are an entry and its values alone are taken whole, other
+    // lines field by field; plainly, every line goes field by field through
+    // FieldReader, the rules' plain statement.
     void fields(QByteArrayView bytes)
+    {
+        m_pieceHoldsNul = bytes.contains('\0');
+        FieldScanner reader(withoutByteOrderMark(bytes));
+        const bool wholeLines = !m_pieceHoldsNul && !m_places;
+        FieldScanner::EntryLine line;
+        while (!reader.atEnd()) {
+            if (wholeLines && reader.entryLine(line))
+                entryLine(line);
+            else
+                nextField(reader);
+        }
+    }
+
+    void fieldsPlainly(QByteArrayView bytes)
     {
         m_pieceHoldsNul = bytes.contains('\0');
         FieldReader reader(withoutByteOrderMark(bytes));
@@ -81,9 +99,14 @@ private:
         return bytes.startsWith(byteOrderMark) ? bytes.sliced(byteOrderMark.size()) : bytes;
     }
 
-    void nextField(FieldReader &reader)
+    static qsizetype equalsAt(const FieldScanner &reader, QByteArrayView) { return reader.equalsAt(); }
+    static qsizetype equalsAt(const FieldReader &, QByteArrayView f) { return FieldRules::firstOf<'='>(f); }
+
+    template<typename Reader>
+    void nextField(Reader &reader)
     {
         QByteArrayView f = reader.next();
+        qsizetype equalsAt = ColorReader::equalsAt(reader, f);
         bool commentLine = reader.commentLine();
         if (reader.startsLine())
             startLine();
@@ -98,14 +121,16 @@ private:
         if (m_pieceHoldsNul && f.contains('\0')) {
             losesText(reader);
             f = QByteArrayView();
+            equalsAt = 0;
             commentLine = false;
         }
-        if (!field(f, commentLine, reader.quoted()))
+        if (!field(f, commentLine, reader.quoted(), equalsAt))
             losesText(reader);
     }
 
-    // False when the field is of no kind and holds text, which is lost.
-    bool field(QByteArrayView f, bool commentLine, bool quoted)
+    // False when the field is of no kind and holds text, which is lost. Its
+    // first "=" stands at equalsAt, or it holds none when that is its size.
+    bool field(QByteArrayView f, bool commentLine, bool quoted, qsizetype equalsAt)
     {
         if (m_onEntryLine && m_pending > 0)
             valueField(f);
@@ -113,8 +138,8 @@ private:
             comment(f, quoted);
         else if (f.startsWith('['))
             section(f);
-        else if (const qsizetype eq = FieldRules::firstOf<'='>(f); eq < f.size())
-            entry(f.first(eq), f.sliced(eq + 1));
+        else if (equalsAt < f.size())
+            entry(f.first(equalsAt), f.sliced(equalsAt + 1));
         else if (m_pending > 0)
             valueField(f);
         else
@@ -130,7 +155,8 @@ private:
     }
 
     // From offset bytes after the field's start on.
-    void losesText(const FieldReader &reader, qint64 offset = 0)
+    template<typename Reader>
+    void losesText(const Reader &reader, qint64 offset = 0)
     {
         if (m_lineLosesText)
             return;
@@ -174,6 +200,15 @@ private:
             const TextPlace lineEnd{m_line, m_lineEndColumn};
             m_places->values.push_back({{{m_line, m_fieldPlace.column + name.size() + 1}, lineEnd, lineEnd, lineEnd}});
         }
+    }
+
+    // The same as the line's fields one by one.
+    void entryLine(const FieldScanner::EntryLine &line)
+    {
+        startLine();
+        entry(line.name, line.values[0]);
+        for (size_t i = 1; i < line.values.size(); ++i)
+            valueField(line.values[i]);
     }
 
     void valueField(QByteArrayView f)
@@ -304,6 +339,14 @@ QStringList readText(QByteArrayView bytes, ColorTable &table, LostText &lost, Re
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost)
 {
     return readText(bytes, table, lost, nullptr);
+}
+
+QStringList readColorTextPlainly(QByteArrayView bytes, ColorTable &table, LostText &lost)
+{
+    ColorReader reader(table, bytes.size(), &lost);
+    reader.fieldsPlainly(bytes);
+    reader.finish();
+    return reader.duplicates();
 }
 
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces &places)

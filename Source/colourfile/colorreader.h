@@ -94,6 +94,9 @@ QStringList readColorText(QByteArrayView bytes, ColorTable &table);
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost);
 // The same, also telling where each thing read stands.
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces &places);
+// The same as the second form, field by field through FieldReader without the
+// fast reading's shortcuts: what the fast reading must give, for the tests.
+QStringList readColorTextPlainly(QByteArrayView bytes, ColorTable &table, LostText &lost);
 
 // The header text a line read alone gives when it is one comment field and
 // nothing else; none for any other line.
