@@ -373,6 +373,10 @@ void checkThroughFiles(QByteArrayView input, const QByteArray &expected)
     ReadResult read = readColorFile(inputPath);
     if (!read.ok)
         violation("reading the input file", read.error);
+    if (read.changes.rewritten != (expected != input))
+        violation("telling what a save changes", QStringLiteral("through a file, said %1 for\n%2")
+                                                      .arg(read.changes.rewritten ? "rewritten" : "the same")
+                                                      .arg(percentEncoded(input.toByteArray())));
     ColorTable &fromFile = read.table;
     checkInvariant(fromFile, "reading the input file");
     fromFile.path = savedPath;
