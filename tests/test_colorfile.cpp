@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
 namespace {
 
 const QByteArray defaultHeader = "#################\r\n# Generer par Kelvra Color\r\n#################\r\n";
@@ -192,6 +194,7 @@ private slots:
         QTest::newRow("three values only") << QByteArray("x=1, 2, 3");
         QTest::newRow("a fifth value") << QByteArray("x=1, 2, 3, 4, 5");
         QTest::newRow("trailing comma") << QByteArray("x=1, 2, 3, 4,");
+        QTest::newRow("three values and a comma") << QByteArray("x=1, 2, 3,");
         QTest::newRow("quoted value") << QByteArray("x=1, \"2\", 3, 4");
         QTest::newRow("quoted value holding a comma") << QByteArray("x=1, \"2, 5\", 3, 4");
         QTest::newRow("quote inside a value") << QByteArray("x=1, 2\"5, 3, 4");
@@ -210,7 +213,9 @@ private slots:
         QFETCH(QByteArray, line);
         for (const QByteArray &lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r"), QByteArray()}) {
             const QByteArray text = "[S]\r\n" + line + lineEnd + line + lineEnd + "y=9, 9, 9, 9" + lineEnd + line;
-            QCOMPARE(FieldComparison::readingDisagreement(text), QString());
+            // Without the terminating NUL of a QByteArray, so that a look past the end shows.
+            const std::vector<char> bytes(text.begin(), text.end());
+            QCOMPARE(FieldComparison::readingDisagreement(QByteArrayView(bytes.data(), text.size())), QString());
         }
     }
 

@@ -197,7 +197,7 @@ private:
     {
         for (size_t i = 0; i + 1 < line.values.size(); ++i) {
             const char *end = line.values[i].data() + line.values[i].size();
-            if (end[0] != ',' || end[1] != ' ' || line.values[i + 1].data() != end + 2)
+            if (line.values[i + 1].data() != end + 2 || end[0] != ',' || end[1] != ' ')  // in that order: end + 1 may be the last byte
                 return false;
         }
         return endsInCrLf(line.values.back());
