@@ -1,6 +1,7 @@
 #include "colorframe.h"
 
 #include "accessibleviews.h"
+#include "colordocument.h"
 #include "colortable.h"
 #include "colorvisionview.h"
 #include "colorvalues.h"
@@ -180,7 +181,9 @@ QPalette warningPalette(QPalette palette)
 
 }  // namespace
 
-ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
+ColorFrame::ColorFrame(const ColorDocument &document, QWidget *parent)
+    : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
+    , m_document(document)
 {
     setObjectName(QStringLiteral("Frame2"));
     AccessibleViews::install();
@@ -191,6 +194,47 @@ ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && A
     // The preview starts black, at the opacity of the alpha field.
     updatePreview(alphaChannel);
     showNoEntry();
+    followDocument();
+}
+
+void ColorFrame::followDocument()
+{
+    // The current entry's values, changed by an edit, an undo or a redo, show
+    // wherever the change came from; fields that show them already, as the
+    // user is typing or dragging, stay as they are, and so does the edit going on.
+    connect(&m_document, &ColorDocument::entryValuesChanged, this, [this](int n) {
+        if (m_showsEntry && n == m_document.currentEntry() && !showsValuesOf(n))
+            showEntry(m_document.table(), n);
+    });
+    // Edits need an entry to go to: the controls are off while the current one is out of the document.
+    for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
+        connect(&m_document, placed, this, &ColorFrame::followCurrentEntry);
+    connect(&m_document, &ColorDocument::replaced, this, &ColorFrame::followCurrentEntry);
+}
+
+// The current entry taken out of the document, put back by an undo, or gone with the file.
+void ColorFrame::followCurrentEntry()
+{
+    if (m_document.hasCurrentEntry() == m_showsEntry)
+        return;
+    if (m_document.hasCurrentEntry())
+        showEntry(m_document.table(), m_document.currentEntry());
+    else
+        showNoEntry();
+}
+
+// Whether the fields hold the entry's texts: an alpha without a value shows 255 while off.
+bool ColorFrame::showsValuesOf(int entryNumber) const
+{
+    const ColorTable &table = m_document.table();
+    for (int channel = 0; channel < channelCount; ++channel) {
+        const QString stored = table.value(valueLists[size_t(channel)], entryNumber);
+        if (channel == alphaChannel && !m_hasAlpha)
+            return ColorValues::numericValue(stored) <= 0;
+        if (m_texts[size_t(channel)]->text() != stored)
+            return false;
+    }
+    return true;
 }
 
 void ColorFrame::addPreview()

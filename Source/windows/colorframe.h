@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class ColorDocument;
 class ColorTable;
 class QImage;
 class QLabel;
@@ -20,14 +21,15 @@ class tra;
 
 // The frame "Couleur && Alpha:": for each channel a caption, a text field and
 // a slider, beside the preview over the sample picture. It shows the current
-// entry's values and tells through valuesEdited what the user changes; it
-// stores nothing itself.
+// entry's values, follows the document's changes to them and tells through
+// valuesEdited what the user changes; it stores nothing itself.
 class ColorFrame : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    explicit ColorFrame(QWidget *parent = nullptr);
+    // The document must outlive the frame.
+    explicit ColorFrame(const ColorDocument &document, QWidget *parent = nullptr);
 
     // Shows entry n's stored texts in the fields and their rounded, clamped
     // positions on the sliders. An entry whose alpha is not above 0 has none:
@@ -83,7 +85,11 @@ private:
     void emitEdit(const QList<ValueEdit> &edits, int source, bool continuing);
     void showPicture1();
     void setShowsEntry(bool showsEntry);
+    void followDocument();
+    void followCurrentEntry();
+    bool showsValuesOf(int entryNumber) const;
 
+    const ColorDocument &m_document;
     QLabel *m_picture1 = nullptr;
     tra *m_tra = nullptr;
     std::array<QLineEdit *, valueLists.size()> m_texts{};  // Text1..Text4: red, green, blue, alpha

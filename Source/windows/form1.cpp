@@ -242,8 +242,6 @@ void Form1::buildTreeFrame(QWidget *client)
 {
     m_tree = place(new TreeFrame(*m_document, client), "Frame1", twips(90, 90, 3480, 4380));
     connect(m_tree, &TreeFrame::entrySelected, this, &Form1::SelectEntry);
-    // The entry comes into sight, selected, with what came back.
-    connect(m_document, &ColorDocument::entryRestored, m_tree, &TreeFrame::selectEntry);
     connect(m_document, &ColorDocument::replaced, this, &Form1::showCurrentEntry);
     connect(m_tree, &TreeFrame::nameRefused, this, [this](const QString &problem) { m_messages.nameRefused(problem); });
     // The window keeps its size: a note cut at its edge is read whole in the tooltip and by screen readers.
@@ -258,27 +256,17 @@ void Form1::buildTreeFrame(QWidget *client)
 
 void Form1::buildCommentFrame(QWidget *client)
 {
-    m_header = place(new HeaderFrame(client), "Frame3", twips(3645, 90, 2670, 4380));
-    m_header->showHeader(m_document->table().header);
+    m_header = place(new HeaderFrame(*m_document, client), "Frame3", twips(3645, 90, 2670, 4380));
     connect(m_header, &HeaderFrame::headerEdited, this, [this] { m_document->storeHeader(m_header->header()); });
-    connect(m_document, &ColorDocument::headerRestored, m_header, &HeaderFrame::showHeader);
-    connect(m_document, &ColorDocument::replaced, this,
-            [this] { m_header->showHeader(m_document->table().header); });
 }
 
 void Form1::buildColorFrame(QWidget *client)
 {
-    m_colorFrame = place(new ColorFrame(client), "Frame2", twips(90, 4545, 6225, 1635));
+    m_colorFrame = place(new ColorFrame(*m_document, client), "Frame2", twips(90, 4545, 6225, 1635));
     takeDropsOn(m_colorFrame->picture1(),
                 {[this](const QString &path) { openDropped(path); },
                  [this](const QImage &picture) { m_colorFrame->setSamplePicture(picture); }});
     connect(m_colorFrame, &ColorFrame::valuesEdited, m_document, &ColorDocument::storeValues);
-    // A colour pasted onto entries, or its undoing, shows in the fields when it reached the current entry.
-    connect(m_document, &ColorDocument::currentValuesReplaced, this,
-            [this] { m_colorFrame->showEntry(m_document->table(), m_document->currentEntry()); });
-    // Edits need an entry to go to: the controls are off while the current one is out of the document.
-    for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
-        connect(m_document, placed, this, &Form1::followCurrentEntry);
     m_colorFrame->setStorableCheck(
         [this](ValueList list, QStringView text) { return m_document->isStorableValue(list, text); });
 }
@@ -528,9 +516,7 @@ bool Form1::headerReadsBack()
         return true;
     if (!m_messages.mayMarkHeaderLines(lines))
         return false;
-    const QString readable = headerReadingBack(header);
-    m_header->showHeader(readable);
-    m_document->storeHeader(readable);
+    m_document->storeHeader(headerReadingBack(header));
     return true;
 }
 
@@ -568,26 +554,13 @@ void Form1::SelectEntry(int n)
     m_colorFrame->showEntry(m_document->table(), n);
 }
 
-// After opening, the fields show what an edit would change: the entry that
-// keeps the current number is selected as a click selects it.
+// After opening, the entry that keeps the current number is selected as a
+// click selects it.
 void Form1::showCurrentEntry()
 {
     showFileInStatusBar();
     if (m_document->hasCurrentEntry())
         m_tree->selectEntry(m_document->currentEntry());
-    else
-        m_colorFrame->showNoEntry();
-}
-
-// The current entry taken out of the document, or put back by an undo.
-void Form1::followCurrentEntry()
-{
-    if (m_document->hasCurrentEntry() == m_colorFrame->showsEntry())
-        return;
-    if (m_document->hasCurrentEntry())
-        m_colorFrame->showEntry(m_document->table(), m_document->currentEntry());
-    else
-        m_colorFrame->showNoEntry();
 }
 
 // The dialog starts on the colour the preview shows; a cancel changes nothing.

@@ -68,7 +68,6 @@ private:
     bool writeTable(const QString &path);
     bool headerReadsBack();
     void showCurrentEntry();
-    void followCurrentEntry();
     std::optional<bool> readAsUtf8IfChosen(ReadResult &result);
     void tellAboutReadFile(const ReadResult &result);
     bool maybeSave();
