@@ -8,7 +8,6 @@
 #include "contrastreport.h"
 #include "readback.h"
 #include "screenpicker.h"
-#include "colorvalues.h"
 #include "colorwriter.h"
 #include "diskfile.h"
 #include "drops.h"
@@ -18,9 +17,11 @@
 #include "palettepicture.h"
 #include "pictures.h"
 #include "placement.h"
+#include "showncolours.h"
 #include "statuspanels.h"
 #include "treecommands.h"
 #include "treeframe.h"
+#include "visionmenus.h"
 #include "waitcursor.h"
 
 #include <QCloseEvent>
@@ -142,7 +143,7 @@ void Form1::buildMenus()
     addScreenPickItem(*palette, *screenPicker, *this);
     connect(screenPicker, &ScreenPicker::picked, this, [this](const QColor &colour) {
         if (m_document->hasCurrentEntry())
-            m_colorFrame->applyColor(ColorValues::packColor(colour.red(), colour.green(), colour.blue()));
+            m_colorFrame->applyColor(colorNumberOf(colour));
     });
     connect(screenPicker, &ScreenPicker::failed, this, [this](const QString &reason) {
         statusBar()->showMessage(QStringLiteral("La couleur n'a pas pu être prise : ") + reason, noteMilliseconds);
@@ -307,13 +308,12 @@ void Form1::connectVisionView()
     const auto showContrast = [this, contrast] {
         if (!m_vision->hasReference())
             return contrast->showNothing();
-        contrast->showContrast(fromQColor(m_colorFrame->previewColor()), m_colorFrame->previewOpacity(),
+        contrast->showContrast(m_colorFrame->previewColor(), m_colorFrame->previewOpacity(),
                                m_vision->referenceColor());
     };
     const auto showBackdrop = [this] {
-        m_colorFrame->setBackdrop(m_vision->previewOverReference()
-                                      ? std::optional(QColor::fromRgb(toQRgb(m_vision->referenceColor())))
-                                      : std::nullopt);
+        m_colorFrame->setBackdrop(m_vision->previewOverReference() ? std::optional(m_vision->referenceColor())
+                                                                   : std::nullopt);
     };
     connect(m_colorFrame, &ColorFrame::previewChanged, this, showContrast);
     connect(m_vision, &ColorVisionView::referenceChanged, this, showContrast);
@@ -567,7 +567,7 @@ void Form1::showCurrentEntry()
 void Form1::winCommand()
 {
     if (const std::optional<QColor> chosen = m_dialogs.color(this, m_colorFrame->previewColor()))
-        m_colorFrame->applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
+        m_colorFrame->applyColor(colorNumberOf(*chosen));
 }
 
 // One report at a time; asked again, it comes to the front.
