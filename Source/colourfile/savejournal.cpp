@@ -1,5 +1,6 @@
 #include "savejournal.h"
 
+#include "diskfile.h"
 #include "filelock.h"
 #include "madefiles.h"
 
@@ -213,25 +214,38 @@ QString journalLeft(const QString &journal)
         .arg(journal);
 }
 
-bool hasJournal(const QString &path)
+LeftJournal::LeftJournal(const QString &path) : m_canonical(QFileInfo(path).canonicalFilePath())
 {
-    return journalOf(QFileInfo(path).canonicalFilePath()).has_value();
+    if (auto journal = journalOf(m_canonical))
+        m_journal = std::make_unique<Journal>(std::move(*journal));
 }
 
-namespace {
+LeftJournal::~LeftJournal() = default;
+
+QString LeftJournal::putBack()
+{
+    return settle(true);
+}
+
+QString LeftJournal::drop()
+{
+    return settle(false);
+}
 
 // Puts the journal's content back, or keeps the file as it is, then removes
-// the journal; all under the file's lock, the journal read again under it:
-// another instance may have put it back or dropped it meanwhile.
-QString settleJournal(const QString &path, bool putBack)
+// the journal; all under the file's lock. The journal's content is read
+// there, once; removing it takes only the journal found, as long as its name
+// still holds it: another instance may have settled it meanwhile.
+QString LeftJournal::settle(bool putBack)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!journalOf(canonical))
+    if (!m_journal)
         return {};
     LockedFile locked;
-    if (const Step step = lockFile(nativeName(canonical), locked); step.failed())
+    if (const Step step = lockFile(nativeName(m_canonical), locked); step.failed())
         return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
-    const auto journal = locked.file.isOpen() ? journalOf(canonical, putBack) : std::nullopt;
+    std::optional<Journal> journal;
+    if (locked.file.isOpen())
+        journal = putBack ? readJournal(m_journal->name, locked.status, true) : *m_journal;
     if (!journal)
         return QStringLiteral("Le contenu d'avant n'a pas pu être relu ; le fichier est laissé tel qu'il est.");
     Stamp ignored;
@@ -239,22 +253,27 @@ QString settleJournal(const QString &path, bool putBack)
     // left in the system's cache only: they reach the disk before the journal
     // goes, or a power cut could leave a file that neither the user kept nor
     // the journal holds.
-    Step step = putBack ? rewrite(nativeName(canonical), journal->old, ignored) : check(::fsync(locked.file.fd()));
+    Step step = putBack ? rewrite(nativeName(m_canonical), journal->old, ignored) : check(::fsync(locked.file.fd()));
     if (!step.failed())
         step = removeJournal(journal->name, journal->status);
+    if (!step.failed())
+        m_journal.reset();
     return step.failed() ? reason(step.error) : QString();
 }
 
-}  // namespace
+bool hasJournal(const QString &path)
+{
+    return LeftJournal(path).exists();
+}
 
 QString putBackJournal(const QString &path)
 {
-    return settleJournal(path, true);
+    return LeftJournal(path).putBack();
 }
 
 QString dropJournal(const QString &path)
 {
-    return settleJournal(path, false);
+    return LeftJournal(path).drop();
 }
 
 }  // namespace DiskFile

@@ -56,6 +56,9 @@ public:
     // into the last step (a drag, or typing on in the same field).
     void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
     void storeHeader(const QString &header);
+    // A header the program gives in place of the user's, as a save marks
+    // lines with "#": one step of the history, shown as an undo shows one.
+    void giveHeader(const QString &header);
 
     // ---- Structural edits: each is one step of the history, and each gives
     // the position of the node it made or the reason it was refused. ----

@@ -1,9 +1,11 @@
 #include "colorframe.h"
 
 #include "accessibleviews.h"
+#include "colordocument.h"
 #include "colortable.h"
 #include "colorvisionview.h"
 #include "colorvalues.h"
+#include "contrastlabel.h"
 #include "module1.h"
 #include "placement.h"
 #include "tra.h"
@@ -414,4 +416,43 @@ void ColorFrame::updatePreview(int channel)
     else
         Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
     emit previewChanged();
+}
+
+void ColorFrame::followVision(const ColorVisionView &view)
+{
+    auto *contrast = new ContrastLabel(this);
+    connect(&view, &ColorVisionView::visionChanged, this, &ColorFrame::setVision);
+    const auto showContrast = [this, contrast, &view] {
+        if (!view.hasReference())
+            return contrast->showNothing();
+        contrast->showContrast(fromQColor(previewColor()), previewOpacity(), view.referenceColor());
+    };
+    const auto showBackdrop = [this, &view] {
+        setBackdrop(view.previewOverReference() ? std::optional(QColor::fromRgb(toQRgb(view.referenceColor())))
+                                                : std::nullopt);
+    };
+    connect(this, &ColorFrame::previewChanged, contrast, showContrast);
+    connect(&view, &ColorVisionView::referenceChanged, contrast, showContrast);
+    connect(&view, &ColorVisionView::referenceChanged, this, showBackdrop);
+    connect(&view, &ColorVisionView::previewOverReferenceChanged, this, showBackdrop);
+}
+
+void ColorFrame::followDocument(ColorDocument &document)
+{
+    connect(this, &ColorFrame::valuesEdited, &document, &ColorDocument::storeValues);
+    setStorableCheck([&document](ValueList list, QStringView text) { return document.isStorableValue(list, text); });
+    // A colour pasted onto entries, or its undoing, shows in the fields when it reached the current entry.
+    connect(&document, &ColorDocument::currentValuesReplaced, this,
+            [this, &document] { showEntry(document.table(), document.currentEntry()); });
+    // The current entry taken out of the document, or put back by an undo.
+    const auto followCurrentEntry = [this, &document] {
+        if (document.hasCurrentEntry() == showsEntry())
+            return;
+        if (document.hasCurrentEntry())
+            showEntry(document.table(), document.currentEntry());
+        else
+            showNoEntry();
+    };
+    for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
+        connect(&document, placed, this, followCurrentEntry);
 }

@@ -11,7 +11,9 @@
 #include <functional>
 #include <optional>
 
+class ColorDocument;
 class ColorTable;
+class ColorVisionView;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -59,6 +61,15 @@ public:
     // Draws the preview and what lies under it as seen in that vision; the
     // fields and previewColor() keep the true values.
     void setVision(ColorVision::Vision vision);
+    // Follows the window's vision and reference: the preview is drawn as the
+    // vision sees it, over the reference's colour when asked, and a label on
+    // the frame tells its contrast against the reference. The view must
+    // outlive the frame.
+    void followVision(const ColorVisionView &view);
+    // Stores what the user edits in the document's current entry, and shows
+    // what the document's edits give it; the controls are off while the
+    // current entry is out of the document. The document must outlive the frame.
+    void followDocument(ColorDocument &document);
     // The sample picture, which takes dropped pictures.
     QLabel *picture1() const { return m_picture1; }
     // Each channel's field, then its slider, from red to alpha: the order Tab follows.

@@ -16,6 +16,8 @@ public:
     // Shows a header; raises no headerEdited.
     void showHeader(const QString &header);
     QString header() const;
+    // The text box, the only control: where Tab comes.
+    QWidget *textBox() const;
 
 signals:
     // The user changed the text; header() holds it.

@@ -242,6 +242,11 @@ void TreeFrame::nodeChosen(const QModelIndex &index)
         emit entrySelected(n);
 }
 
+QWidget *TreeFrame::treeView() const
+{
+    return m_treeView;
+}
+
 void TreeFrame::setVisionView(ColorVisionView *view)
 {
     m_vision = view;
