@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -199,6 +200,75 @@ private slots:
             document->history()->redo();
         QCOMPARE(saved(), "#h\r\n\r\n" + body);
         QCOMPARE(treeOf(document->table()), edited);
+    }
+
+    // One protocol for every step of the history: the edit is made before it
+    // joins it, and its first run, its undo and its redo tell the same
+    // notice of what changed; an undo and a redo also name the nodes they
+    // changed, so that the tree can bring them into sight.
+    void eachEditUndoAndRedoTellWhatChanged_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QByteArray>("notice");
+        QTest::addColumn<QByteArrayList>("replayed");  // the nodes named by an undo or a redo
+
+        const QByteArray values = SIGNAL(entryValuesChanged(int));
+        QTest::newRow("typed values") << Edit([](ColorDocument &d) {
+            d.setCurrentEntry(d.table().entryNumberAt(nodeNamed(d.table(), "a2")));
+            d.storeValues({{ValueList::Vert, QStringLiteral("60")}, {ValueList::Bleu, QStringLiteral("70")}}, false);
+        }) << values << QByteArrayList{"a2"};
+        QTest::newRow("header") << Edit([](ColorDocument &d) { d.storeHeader(QStringLiteral("#autre\r\n")); })
+                                << QByteArray(SIGNAL(headerChanged())) << QByteArrayList{};
+        QTest::newRow("colour pasted") << Edit([](ColorDocument &d) {
+            d.setValues({nodeNamed(d.table(), "a1"), nodeNamed(d.table(), "b1")},
+                        {{ValueList::Rouge, QStringLiteral("0")}});
+        }) << values << QByteArrayList{"a1", "b1"};
+        QTest::newRow("rename") << Edit(
+            [](ColorDocument &d) { d.rename(nodeNamed(d.table(), "b1"), QStringLiteral("z")); })
+                                << QByteArray(SIGNAL(nodeRenamed(int))) << QByteArrayList{"z"};
+    }
+
+    void eachEditUndoAndRedoTellWhatChanged()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QByteArray, notice);
+        QFETCH(QByteArrayList, replayed);
+        QSignalSpy told(document.get(), notice.constData());
+        QSignalSpy named(document.get(), &ColorDocument::nodesReplayed);
+        const QByteArray before = saved();
+        edit(*document);
+        const QByteArray after = saved();
+        QVERIFY(after != before);
+        QCOMPARE(document->history()->count(), 1);
+        // In any order: an undo replays the steps backwards.
+        const auto notices = [&told] {
+            QStringList each;
+            for (const QList<QVariant> &arguments : std::as_const(told))
+                each << (arguments.isEmpty() ? QString() : arguments.first().toString());
+            each.sort();
+            return each;
+        };
+        const QStringList firstRun = notices();
+        QVERIFY(!firstRun.isEmpty());
+        QVERIFY(named.isEmpty());
+        QList<int> positions;
+        for (const QByteArray &name : replayed)
+            positions << node(name);
+        std::sort(positions.begin(), positions.end());
+        for (const auto &[step, expected] :
+             {std::pair(&QUndoStack::undo, before), std::pair(&QUndoStack::redo, after)}) {
+            told.clear();
+            named.clear();
+            (document->history()->*step)();
+            QCOMPARE(saved(), expected);
+            QCOMPARE(notices(), firstRun);
+            QCOMPARE(named.size(), replayed.isEmpty() ? 0 : 1);
+            if (!replayed.isEmpty()) {
+                QList<int> changed = named.first().first().value<QList<int>>();
+                std::sort(changed.begin(), changed.end());
+                QCOMPARE(changed, positions);
+            }
+        }
     }
 
     // Entries after a repeated section header are written under it again, at

@@ -137,6 +137,37 @@ private slots:
         QCOMPARE(documentOf(*form).table().header, header);
         QCOMPARE(headerBox()->toPlainText(), QString(header).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(!form->isWindowModified());
+        redo();
+        QCOMPARE(documentOf(*form).table().header, header + QStringLiteral("# ajout"));
+        QCOMPARE(headerBox()->toPlainText(),
+                 QString(header + QStringLiteral("# ajout")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+
+    // The fields follow the entry's values, not the tree: an undo or a redo
+    // reaches them even while the filter hides the entry.
+    void valuesComeBackUnderAFilterThatHidesTheEntry_data()
+    {
+        QTest::addColumn<bool>("undoneFirst");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("undo") << false << original;
+        QTest::newRow("redo") << true << QStringList{"99", "20", "30", "40"};
+    }
+
+    void valuesComeBackUnderAFilterThatHidesTheEntry()
+    {
+        QFETCH(bool, undoneFirst);
+        QFETCH(QStringList, shown);
+        typeInto(text(1), QStringLiteral("99"));
+        if (undoneFirst)
+            undo();
+        action("find")->trigger();
+        QTest::keyClicks(child<QLineEdit>("Filtre"), QStringLiteral("Barre"));
+        QVERIFY(!entryIndex(0).isValid());
+        undoneFirst ? redo() : undo();
+        QCOMPARE(valuesOf(0), shown);
+        QCOMPARE(texts(), shown);
+        QCOMPARE(slider(1)->value(), shown[0].toInt());
+        QCOMPARE(preview()->backgroundColor().red(), shown[0].toInt());
     }
 
     void savedStateIsTheCleanOne()

@@ -5,6 +5,7 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
 #include <memory>
 
 ColorDocument::ColorDocument(QObject *parent) : QObject(parent), m_history(new QUndoStack(this))
@@ -68,47 +69,49 @@ bool ColorDocument::isStorableValue(ValueList list, QStringView text) const
     return ::isStorableValue(m_table, list, m_currentEntry, text);
 }
 
+// The change is made, then joins the history: see DocumentCommand.
 void ColorDocument::storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit)
 {
     if (!hasCurrentEntry())
         return;
-    const int n = m_currentEntry;
+    const int position = m_table.nodeOfEntry(m_currentEntry);
+    if (!changesValues(position, edits))
+        return;
     QList<ValueEdit> before;
-    bool changes = false;
-    for (const ValueEdit &edit : edits) {
-        before.append({edit.list, m_table.value(edit.list, n)});
-        changes |= before.last().text != edit.text;
-    }
-    if (changes)
-        m_history->push(new ValuesCommand(*this, n, before, edits, continuesLastEdit));
+    for (const ValueEdit &edit : edits)
+        before.append({edit.list, m_table.value(edit.list, m_currentEntry)});
+    setNodeValues(position, edits);
+    m_history->push(new ValuesCommand(*this, position, before, edits, continuesLastEdit));
 }
 
 void ColorDocument::storeHeader(const QString &header)
 {
-    if (header != m_table.header)
-        m_history->push(new HeaderCommand(*this, m_table.header, header));
+    if (header == m_table.header)
+        return;
+    const QString before = m_table.header;
+    setHeader(header);
+    m_history->push(new HeaderCommand(*this, before, header));
 }
 
-void ColorDocument::giveHeader(const QString &header)
+void ColorDocument::setNodeValues(int position, const QList<ValueEdit> &values)
 {
-    storeHeader(header);
-    emit headerRestored(header);
-}
-
-void ColorDocument::setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show)
-{
+    const int n = m_table.entryNumberAt(position);
     for (const ValueEdit &value : values)
-        m_table.setValue(value.list, entryNumber, value.text);
-    emit entryValuesChanged(entryNumber);
-    if (show)
-        emit entryRestored(entryNumber);
+        m_table.setValue(value.list, n, value.text);
+    emit entryValuesChanged(n);
 }
 
-void ColorDocument::setHeader(const QString &header, bool show)
+bool ColorDocument::changesValues(int position, const QList<ValueEdit> &values) const
+{
+    const int n = m_table.entryNumberAt(position);
+    return std::any_of(values.begin(), values.end(),
+                       [&](const ValueEdit &value) { return m_table.valueView(value.list, n) != value.text; });
+}
+
+void ColorDocument::setHeader(const QString &header)
 {
     m_table.header = header;
-    if (show)
-        emit headerRestored(header);
+    emit headerChanged();
 }
 
 // ---- Structural edits --------------------------------------------------------
@@ -374,20 +377,15 @@ void ColorDocument::renameNode(int position, const QByteArray &name)
 
 void ColorDocument::setValuesAt(int position, const QList<ValueEdit> &values)
 {
+    if (!changesValues(position, values))
+        return;
     const int n = m_table.entryNumberAt(position);
     TreeStep step{TreeStep::Kind::Values, position};
-    bool changes = false;
-    for (const ValueEdit &value : values) {
+    for (const ValueEdit &value : values)
         step.valuesBefore.append({value.list, m_table.value(value.list, n)});
-        changes |= step.valuesBefore.last().text != value.text;
-        m_table.setValue(value.list, n, value.text);
-    }
     step.valuesAfter = values;
-    emit entryValuesChanged(n);
-    if (n == m_currentEntry)
-        emit currentValuesReplaced();
-    if (changes)
-        note(std::move(step));
+    setNodeValues(position, values);
+    note(std::move(step));
 }
 
 void ColorDocument::applyTreeSteps(const QList<TreeStep> &steps, bool forwards)

@@ -56,9 +56,6 @@ public:
     // into the last step (a drag, or typing on in the same field).
     void storeValues(const QList<ValueEdit> &edits, bool continuesLastEdit);
     void storeHeader(const QString &header);
-    // A header the program gives in place of the user's, as a save marks
-    // lines with "#": one step of the history, shown as an undo shows one.
-    void giveHeader(const QString &header);
 
     // ---- Structural edits: each is one step of the history, and each gives
     // the position of the node it made or the reason it was refused. ----
@@ -92,6 +89,8 @@ public:
     QString editableName(int position) const;
 
 signals:
+    // Each signal says what changed, whether an edit, its undoing or its
+    // redoing changed it; the views follow them and show what they need.
     void aboutToBeReplaced();
     void replaced();
     void pathChanged();
@@ -99,9 +98,7 @@ signals:
     void currentEntryChanged(int previous, int current);
     // Entry n's values changed in the table.
     void entryValuesChanged(int entryNumber);
-    // An undo or a redo gave entry n back its values, or the document this header.
-    void entryRestored(int entryNumber);
-    void headerRestored(const QString &header);
+    void headerChanged();
     // A structural edit, its undoing or its redoing begins and ends: one
     // notice around all its steps, so that a listener that cannot follow
     // them one by one catches up once.
@@ -113,18 +110,16 @@ signals:
     void nodeAboutToBeUnplaced(int position);
     void nodeUnplaced(int position);
     void nodeRenamed(int position);
-    // A structural edit, or its undoing, gave the current entry new values.
-    void currentValuesReplaced();
-    // An undo or a redo brought these nodes back into sight.
-    void nodesShown(const QList<int> &positions);
+    // An undo or a redo changed these nodes (values, name or place) and left them in the tree.
+    void nodesReplayed(const QList<int> &positions);
 
 private:
-    void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) override;
-    void setHeader(const QString &header, bool show) override;
+    void setNodeValues(int position, const QList<ValueEdit> &values) override;
+    void setHeader(const QString &header) override;
     void applyTreeSteps(const QList<TreeStep> &steps, bool forwards) override;
     void applyTreeStep(const TreeStep &step, bool forwards);
     void recordTreeSteps(QList<TreeStep> *steps) override { m_steps = steps; }
-    void showNodes(const QList<int> &positions) override { emit nodesShown(positions); }
+    void replayed(const QList<int> &positions) override { emit nodesReplayed(positions); }
 
     // The history's new step; false and no step when the edit changed nothing.
     bool pushStructure(const QString &text, const std::function<void()> &edit);
@@ -132,6 +127,7 @@ private:
     void unplaceNode(int position);
     void renameNode(int position, const QByteArray &name);
     void setValuesAt(int position, const QList<ValueEdit> &values);
+    bool changesValues(int position, const QList<ValueEdit> &values) const;
     void note(TreeStep step);
     QByteArray unusedSectionName() const;
     std::optional<std::pair<int, int>> stepTarget(int position, int step) const;

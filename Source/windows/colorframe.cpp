@@ -182,7 +182,9 @@ QPalette warningPalette(QPalette palette)
 
 }  // namespace
 
-ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
+ColorFrame::ColorFrame(const ColorDocument &document, QWidget *parent)
+    : QGroupBox(QStringLiteral("Couleur && Alpha:"), parent)
+    , m_document(document)
 {
     setObjectName(QStringLiteral("Frame2"));
     AccessibleViews::install();
@@ -193,6 +195,47 @@ ColorFrame::ColorFrame(QWidget *parent) : QGroupBox(QStringLiteral("Couleur && A
     // The preview starts black, at the opacity of the alpha field.
     updatePreview(alphaChannel);
     showNoEntry();
+    followDocument();
+}
+
+void ColorFrame::followDocument()
+{
+    // The current entry's values, changed by an edit, an undo or a redo, show
+    // wherever the change came from; fields that show them already, as the
+    // user is typing or dragging, stay as they are, and so does the edit going on.
+    connect(&m_document, &ColorDocument::entryValuesChanged, this, [this](int n) {
+        if (m_showsEntry && n == m_document.currentEntry() && !showsValuesOf(n))
+            showEntry(m_document.table(), n);
+    });
+    // Edits need an entry to go to: the controls are off while the current one is out of the document.
+    for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
+        connect(&m_document, placed, this, &ColorFrame::followCurrentEntry);
+    connect(&m_document, &ColorDocument::replaced, this, &ColorFrame::followCurrentEntry);
+}
+
+// The current entry taken out of the document, put back by an undo, or gone with the file.
+void ColorFrame::followCurrentEntry()
+{
+    if (m_document.hasCurrentEntry() == m_showsEntry)
+        return;
+    if (m_document.hasCurrentEntry())
+        showEntry(m_document.table(), m_document.currentEntry());
+    else
+        showNoEntry();
+}
+
+// Whether the fields hold the entry's texts: an alpha without a value shows 255 while off.
+bool ColorFrame::showsValuesOf(int entryNumber) const
+{
+    const ColorTable &table = m_document.table();
+    for (int channel = 0; channel < channelCount; ++channel) {
+        const QString stored = table.value(valueLists[size_t(channel)], entryNumber);
+        if (channel == alphaChannel && !m_hasAlpha)
+            return ColorValues::numericValue(stored) <= 0;
+        if (m_texts[size_t(channel)]->text() != stored)
+            return false;
+    }
+    return true;
 }
 
 void ColorFrame::addPreview()
@@ -435,24 +478,4 @@ void ColorFrame::followVision(const ColorVisionView &view)
     connect(&view, &ColorVisionView::referenceChanged, contrast, showContrast);
     connect(&view, &ColorVisionView::referenceChanged, this, showBackdrop);
     connect(&view, &ColorVisionView::previewOverReferenceChanged, this, showBackdrop);
-}
-
-void ColorFrame::followDocument(ColorDocument &document)
-{
-    connect(this, &ColorFrame::valuesEdited, &document, &ColorDocument::storeValues);
-    setStorableCheck([&document](ValueList list, QStringView text) { return document.isStorableValue(list, text); });
-    // A colour pasted onto entries, or its undoing, shows in the fields when it reached the current entry.
-    connect(&document, &ColorDocument::currentValuesReplaced, this,
-            [this, &document] { showEntry(document.table(), document.currentEntry()); });
-    // The current entry taken out of the document, or put back by an undo.
-    const auto followCurrentEntry = [this, &document] {
-        if (document.hasCurrentEntry() == showsEntry())
-            return;
-        if (document.hasCurrentEntry())
-            showEntry(document.table(), document.currentEntry());
-        else
-            showNoEntry();
-    };
-    for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
-        connect(&document, placed, this, followCurrentEntry);
 }

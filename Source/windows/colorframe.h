@@ -22,14 +22,15 @@ class tra;
 
 // The frame "Couleur && Alpha:": for each channel a caption, a text field and
 // a slider, beside the preview over the sample picture. It shows the current
-// entry's values and tells through valuesEdited what the user changes; it
-// stores nothing itself.
+// entry's values, follows the document's changes to them and tells through
+// valuesEdited what the user changes; it stores nothing itself.
 class ColorFrame : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    explicit ColorFrame(QWidget *parent = nullptr);
+    // The document must outlive the frame.
+    explicit ColorFrame(const ColorDocument &document, QWidget *parent = nullptr);
 
     // Shows entry n's stored texts in the fields and their rounded, clamped
     // positions on the sliders. An entry whose alpha is not above 0 has none:
@@ -66,10 +67,6 @@ public:
     // the frame tells its contrast against the reference. The view must
     // outlive the frame.
     void followVision(const ColorVisionView &view);
-    // Stores what the user edits in the document's current entry, and shows
-    // what the document's edits give it; the controls are off while the
-    // current entry is out of the document. The document must outlive the frame.
-    void followDocument(ColorDocument &document);
     // The sample picture, which takes dropped pictures.
     QLabel *picture1() const { return m_picture1; }
     // Each channel's field, then its slider, from red to alpha: the order Tab follows.
@@ -94,7 +91,11 @@ private:
     void emitEdit(const QList<ValueEdit> &edits, int source, bool continuing);
     void showPicture1();
     void setShowsEntry(bool showsEntry);
+    void followDocument();
+    void followCurrentEntry();
+    bool showsValuesOf(int entryNumber) const;
 
+    const ColorDocument &m_document;
     QLabel *m_picture1 = nullptr;
     tra *m_tra = nullptr;
     std::array<QLineEdit *, valueLists.size()> m_texts{};  // Text1..Text4: red, green, blue, alpha

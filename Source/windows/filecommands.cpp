@@ -234,7 +234,7 @@ bool FileCommands::mayStore(const QString &path, const SaveCheck &check)
     if (!check.headerLines.isEmpty()) {
         if (!m_messages.mayMarkHeaderLines(check.headerLines))
             return false;
-        m_document.giveHeader(headerReadingBack(m_document.table().header));
+        m_document.storeHeader(headerReadingBack(m_document.table().header));
     }
     return check.unencodable.isEmpty() || m_messages.mayReplaceUnencodable(path, check.unencodable);
 }

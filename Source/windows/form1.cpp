@@ -176,8 +176,6 @@ void Form1::buildTreeFrame(QWidget *client)
     m_tree = place(new TreeFrame(*m_document, client), "Frame1", twips(90, 90, 3480, 4380));
     m_tree->setVisionView(m_vision);
     connect(m_tree, &TreeFrame::entrySelected, this, &Form1::SelectEntry);
-    // The entry comes into sight, selected, with what came back.
-    connect(m_document, &ColorDocument::entryRestored, m_tree, &TreeFrame::selectEntry);
     connect(m_document, &ColorDocument::replaced, this, &Form1::showCurrentEntry);
     connect(m_tree, &TreeFrame::nameRefused, this, [this](const QString &problem) { m_messages.nameRefused(problem); });
     m_treeCommands = new TreeCommands(*m_document, *m_tree, [this](const QString &note) { showNote(note); }, this);
@@ -185,21 +183,19 @@ void Form1::buildTreeFrame(QWidget *client)
 
 void Form1::buildCommentFrame(QWidget *client)
 {
-    m_header = place(new HeaderFrame(client), "Frame3", twips(3645, 90, 2670, 4380));
-    m_header->showHeader(m_document->table().header);
+    m_header = place(new HeaderFrame(*m_document, client), "Frame3", twips(3645, 90, 2670, 4380));
     connect(m_header, &HeaderFrame::headerEdited, this, [this] { m_document->storeHeader(m_header->header()); });
-    connect(m_document, &ColorDocument::headerRestored, m_header, &HeaderFrame::showHeader);
-    connect(m_document, &ColorDocument::replaced, this,
-            [this] { m_header->showHeader(m_document->table().header); });
 }
 
 void Form1::buildColorFrame(QWidget *client)
 {
-    m_colorFrame = place(new ColorFrame(client), "Frame2", twips(90, 4545, 6225, 1635));
+    m_colorFrame = place(new ColorFrame(*m_document, client), "Frame2", twips(90, 4545, 6225, 1635));
     takeDropsOn(m_colorFrame->picture1(),
                 {[this](const QString &path) { m_files->openDropped(path); },
                  [this](const QImage &picture) { m_colorFrame->setSamplePicture(picture); }});
-    m_colorFrame->followDocument(*m_document);
+    connect(m_colorFrame, &ColorFrame::valuesEdited, m_document, &ColorDocument::storeValues);
+    m_colorFrame->setStorableCheck(
+        [this](ValueList list, QStringView text) { return m_document->isStorableValue(list, text); });
     m_colorFrame->followVision(*m_vision);
 }
 
@@ -272,8 +268,8 @@ void Form1::SelectEntry(int n)
     m_colorFrame->showEntry(m_document->table(), n);
 }
 
-// After opening, the fields show what an edit would change: the entry that
-// keeps the current number is selected as a click selects it.
+// After opening, the entry that keeps the current number is selected as a
+// click selects it.
 void Form1::showCurrentEntry()
 {
     if (m_document->hasCurrentEntry())

@@ -1,11 +1,13 @@
 #include "headerframe.h"
 
+#include "colordocument.h"
 #include "placement.h"
 #include "undokeys.h"
 
 #include <QPlainTextEdit>
 
-HeaderFrame::HeaderFrame(QWidget *parent) : QGroupBox(QStringLiteral("Commentaire:"), parent)
+HeaderFrame::HeaderFrame(const ColorDocument &document, QWidget *parent)
+    : QGroupBox(QStringLiteral("Commentaire:"), parent)
 {
     setObjectName(QStringLiteral("Frame3"));
     m_text = place(new QPlainTextEdit(this), "Text5", twips(135, 225, 2400, 3885));
@@ -21,6 +23,13 @@ HeaderFrame::HeaderFrame(QWidget *parent) : QGroupBox(QStringLiteral("Commentair
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             emit headerEdited();
+    });
+    showHeader(document.table().header);
+    connect(&document, &ColorDocument::replaced, this, [this, &document] { showHeader(document.table().header); });
+    // A header the box holds already, as the user typed it, is left alone: the cursor stays where the typing goes on.
+    connect(&document, &ColorDocument::headerChanged, this, [this, &document] {
+        if (header() != document.table().header)
+            showHeader(document.table().header);
     });
 }
 

@@ -80,7 +80,8 @@ TreeCommands::TreeCommands(ColorDocument &document, TreeFrame &tree, Note note, 
     model->setMover([this](const QList<int> &positions, int section, int row) {
         return m_document.moveEntries(positions, section, row);
     });
-    connect(&m_document, &ColorDocument::nodesShown, &m_tree, &TreeFrame::selectNodes);
+    // What an undo or a redo changed comes into sight, selected.
+    connect(&m_document, &ColorDocument::nodesReplayed, &m_tree, &TreeFrame::selectNodes);
     connect(&m_tree, &TreeFrame::currentNodeChanged, this, &TreeCommands::enableMoves);
     for (const auto placed : {&ColorDocument::nodePlaced, &ColorDocument::nodeUnplaced})
         connect(&m_document, placed, this, &TreeCommands::enableMoves);

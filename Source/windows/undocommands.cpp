@@ -12,31 +12,33 @@ bool sameLists(const QList<ValueEdit> &a, const QList<ValueEdit> &b)
 
 }  // namespace
 
-ValuesCommand::ValuesCommand(EditableDocument &document, int entryNumber, QList<ValueEdit> before,
-                             QList<ValueEdit> after, bool continuesLastEdit)
+void DocumentCommand::redo()
+{
+    if (m_inHistory)
+        replay(true);
+    m_inHistory = true;
+}
+
+ValuesCommand::ValuesCommand(EditableDocument &document, int position, QList<ValueEdit> before, QList<ValueEdit> after,
+                             bool continuesLastEdit)
     : m_document(document)
-    , m_entryNumber(entryNumber)
+    , m_position(position)
     , m_before(std::move(before))
     , m_after(std::move(after))
     , m_continues(continuesLastEdit)
 {
 }
 
-void ValuesCommand::undo()
+void ValuesCommand::replay(bool forwards)
 {
-    m_document.setEntryValues(m_entryNumber, m_before, true);
-}
-
-void ValuesCommand::redo()
-{
-    m_document.setEntryValues(m_entryNumber, m_after, m_done);
-    m_done = true;
+    m_document.setNodeValues(m_position, forwards ? m_after : m_before);
+    m_document.replayed({m_position});
 }
 
 bool ValuesCommand::mergeWith(const QUndoCommand *other)
 {
     const auto *next = static_cast<const ValuesCommand *>(other);
-    if (!next->m_continues || next->m_entryNumber != m_entryNumber || !sameLists(next->m_after, m_after))
+    if (!next->m_continues || next->m_position != m_position || !sameLists(next->m_after, m_after))
         return false;
     m_after = next->m_after;
     return true;
@@ -49,15 +51,9 @@ HeaderCommand::HeaderCommand(EditableDocument &document, QString before, QString
 {
 }
 
-void HeaderCommand::undo()
+void HeaderCommand::replay(bool forwards)
 {
-    m_document.setHeader(m_before, true);
-}
-
-void HeaderCommand::redo()
-{
-    m_document.setHeader(m_after, m_done);
-    m_done = true;
+    m_document.setHeader(forwards ? m_after : m_before);
 }
 
 bool HeaderCommand::mergeWith(const QUndoCommand *other)
@@ -67,7 +63,7 @@ bool HeaderCommand::mergeWith(const QUndoCommand *other)
 }
 
 StructureCommand::StructureCommand(EditableDocument &document, const QString &text)
-    : QUndoCommand(text)
+    : DocumentCommand(text)
     , m_document(document)
 {
 }
@@ -80,27 +76,12 @@ bool StructureCommand::run(const std::function<void()> &edit)
     return !m_steps.isEmpty();
 }
 
-void StructureCommand::redo()
+// An undone addition leaves nothing changed in the tree: the selection stays where the tree put it.
+void StructureCommand::replay(bool forwards)
 {
-    if (!m_done) {
-        m_done = true;
-        return;
-    }
-    m_document.applyTreeSteps(m_steps, true);
-    showWhatCameBack(true);
-}
-
-void StructureCommand::undo()
-{
-    m_document.applyTreeSteps(m_steps, false);
-    showWhatCameBack(false);
-}
-
-// An undone addition brings nothing back: the selection stays where the tree put it.
-void StructureCommand::showWhatCameBack(bool forwards)
-{
-    if (const QList<int> shown = nodesLeft(forwards); !shown.isEmpty())
-        m_document.showNodes(shown);
+    m_document.applyTreeSteps(m_steps, forwards);
+    if (const QList<int> left = nodesLeft(forwards); !left.isEmpty())
+        m_document.replayed(left);
 }
 
 QList<int> StructureCommand::nodesLeft(bool forwards) const

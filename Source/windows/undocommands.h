@@ -24,86 +24,98 @@ struct TreeStep
     QList<ValueEdit> valuesAfter;
 };
 
-// What the undo history changes the document through. "show" is false for the
-// first doing of an edit, which the user's controls show already; undoing and
-// redoing show what came back.
+// What the undo history replays its steps through. Each call changes the
+// document and tells its listeners what changed, as the edit itself did.
 class EditableDocument
 {
 public:
-    virtual void setEntryValues(int entryNumber, const QList<ValueEdit> &values, bool show) = 0;
-    virtual void setHeader(const QString &header, bool show) = 0;
+    virtual void setNodeValues(int position, const QList<ValueEdit> &values) = 0;
+    virtual void setHeader(const QString &header) = 0;
     // Applies the steps of an edit in their order, or their opposites in reverse.
     virtual void applyTreeSteps(const QList<TreeStep> &steps, bool forwards) = 0;
     // While a structural edit first runs, the document notes its steps in steps (null: no longer).
     virtual void recordTreeSteps(QList<TreeStep> *steps) = 0;
-    // An undo or a redo brought these nodes back into sight.
-    virtual void showNodes(const QList<int> &positions) = 0;
+    // An undo or a redo changed these nodes and left them in the tree.
+    virtual void replayed(const QList<int> &positions) = 0;
 
 protected:
     ~EditableDocument() = default;
 };
 
-// New texts for some value lists of one entry. A drag or typing that goes on
-// merges into one step.
-class ValuesCommand : public QUndoCommand
+// The one rule of the history: a step joins it made. The document makes the
+// change, telling its listeners, then pushes the command that notes it; the
+// redo that QUndoStack::push calls finds it made and does nothing. Every
+// later undo and redo replays it through the document.
+class DocumentCommand : public QUndoCommand
 {
 public:
-    ValuesCommand(EditableDocument &document, int entryNumber, QList<ValueEdit> before, QList<ValueEdit> after,
+    using QUndoCommand::QUndoCommand;
+
+    void undo() final { replay(false); }
+    void redo() final;
+
+protected:
+    // Undoes (forwards false) or does again what the command notes.
+    virtual void replay(bool forwards) = 0;
+
+private:
+    bool m_inHistory = false;
+};
+
+// New texts for some value lists of one entry. A drag or typing that goes on
+// merges into one step.
+class ValuesCommand : public DocumentCommand
+{
+public:
+    ValuesCommand(EditableDocument &document, int position, QList<ValueEdit> before, QList<ValueEdit> after,
                   bool continuesLastEdit);
 
-    void undo() override;
-    void redo() override;
     int id() const override { return 1; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
+    void replay(bool forwards) override;
+
     EditableDocument &m_document;
-    int m_entryNumber;
+    int m_position;  // the entry's node
     QList<ValueEdit> m_before;
     QList<ValueEdit> m_after;
     bool m_continues;
-    bool m_done = false;
 };
 
 // A new comment header; typing in a row merges into one step.
-class HeaderCommand : public QUndoCommand
+class HeaderCommand : public DocumentCommand
 {
 public:
     HeaderCommand(EditableDocument &document, QString before, QString after);
 
-    void undo() override;
-    void redo() override;
     int id() const override { return 2; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
+    void replay(bool forwards) override;
+
     EditableDocument &m_document;
     QString m_before;
     QString m_after;
-    bool m_done = false;
 };
 
 // A structural edit: adding, duplicating, renaming, moving or deleting nodes,
-// or pasting a colour onto entries. It runs once, before it joins the history,
-// as the edit makes it, its steps noted; redoing and undoing replay them,
-// forwards or backwards.
-class StructureCommand : public QUndoCommand
+// or pasting a colour onto entries. The edit runs through run(), its steps
+// noted; undoing and redoing replay them, backwards or forwards.
+class StructureCommand : public DocumentCommand
 {
 public:
     StructureCommand(EditableDocument &document, const QString &text);
 
-    // Makes the edit, noting its steps; false when it changed nothing. The
-    // history's first redo, on pushing, then has nothing left to do.
+    // Makes the edit, noting its steps; false when it changed nothing.
     bool run(const std::function<void()> &edit);
-    void undo() override;
-    void redo() override;
 
 private:
-    void showWhatCameBack(bool forwards);
+    void replay(bool forwards) override;
     // The nodes the steps leave in the tree that they moved, renamed or gave values.
     QList<int> nodesLeft(bool forwards) const;
 
     EditableDocument &m_document;
     QList<TreeStep> m_steps;
-    bool m_done = false;
 };
