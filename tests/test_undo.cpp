@@ -79,6 +79,35 @@ private slots:
         verifyEntry0({"200", "20", "30", "40"}, true);
     }
 
+    // An entry without alpha shows 255 in its alpha field, not the 0 it holds:
+    // the fields still count as showing it, and a drag or typing on its other
+    // channels stays one step.
+    void editsOfAnEntryWithoutAlphaAreOneStep_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("slider drag") << false;
+        QTest::newRow("typing") << true;
+    }
+
+    void editsOfAnEntryWithoutAlphaAreOneStep()
+    {
+        QFETCH(bool, typed);
+        clickEntry(2);  // Barre: 0, 0, 255, 0
+        const QStringList stored{"0", "0", "255", "0"};
+        QCOMPARE(valuesOf(2), stored);
+        QCOMPARE(text(4)->text(), QStringLiteral("255"));
+        if (typed)
+            typeInto(text(1), QStringLiteral("123"));
+        else
+            dragSlider(1, {50, 90, 123});
+        QCOMPARE(valuesOf(2), QStringList({"123", "0", "255", "0"}));
+        QCOMPARE(text(1)->text(), QStringLiteral("123"));
+        QVERIFY(!text(4)->isEnabled());
+        undo();
+        QCOMPARE(valuesOf(2), stored);
+        QVERIFY(!action("undo")->isEnabled());
+    }
+
     void twoDragsAreTwoSteps()
     {
         dragSlider(1, {50});
