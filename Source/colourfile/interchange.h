@@ -13,18 +13,14 @@
 // without an alpha value is read as an entry without alpha; a fully
 // transparent colour, which a colour file cannot hold, is refused.
 
-#include "colortable.h"
+#include "interchangebasics.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
 namespace Interchange {
-
-enum class Format { Gimp, Kde, Css };
 
 // The format named "gpl", "kde" or "css".
 std::optional<Format> formatNamed(const QString &name);
@@ -36,21 +32,8 @@ QString suffixOf(Format format);
 // as "[Colors:Window]", or a CSS custom property "--name:".
 std::optional<Format> formatOfFile(const QString &fileName, QByteArrayView bytes);
 
-struct Exported
-{
-    QByteArray bytes;    // UTF-8
-    QStringList unseen;  // what the other program will not see, in French
-};
-
 // The table in the format; title names a GIMP palette.
 Exported exportTable(const ColorTable &table, Format format, const QString &title);
-
-struct Imported
-{
-    ColorTable table;
-    QStringList skipped;  // what was left aside: keys and values that are no colour
-    QStringList refused;  // what a colour file cannot hold: nothing should be written
-};
 
 // Reads text in the format (UTF-8); title names the section of a GIMP palette
 // that has no "Name:" line, as GIMP names it after its file.

@@ -6,7 +6,7 @@
 // reads it back through a SchemeBuilder, so that the comments mean the same
 // in all of them.
 
-#include "interchange.h"
+#include "interchangebasics.h"
 
 #include <QList>
 #include <QSet>

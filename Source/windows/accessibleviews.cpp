@@ -1,8 +1,5 @@
 #include "accessibleviews.h"
 
-#include "palettepicture.h"
-#include "tra.h"
-
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
@@ -46,48 +43,6 @@ public:
 
 private:
     QSlider *slider() const { return static_cast<QSlider *>(widget()); }
-};
-
-// A palette: a control to pick with, which says the colour under its picking point.
-class PaletteView : public QAccessibleWidget
-{
-public:
-    explicit PaletteView(PalettePicture *palette) : QAccessibleWidget(palette, QAccessible::ColorChooser) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Description)
-            return QStringLiteral("Au point de choix : ") + pickedWords();
-        if (t == QAccessible::Help)
-            return QStringLiteral("Les flèches déplacent le point de choix et prennent sa couleur ; "
-                                  "Maj les fait aller dix fois plus loin.");
-        return QAccessibleWidget::text(t);
-    }
-
-private:
-    QString pickedWords() const
-    {
-        const auto *palette = static_cast<const PalettePicture *>(widget());
-        const QColor colour = palette->picture().pixelColor(palette->keyPoint());
-        return AccessibleViews::colourWords(colour.red(), colour.green(), colour.blue(),
-                                            AccessibleViews::alphaLeftOut);
-    }
-};
-
-// The preview: a picture of the current colour at its alpha.
-class PreviewView : public QAccessibleWidget
-{
-public:
-    explicit PreviewView(tra *preview) : QAccessibleWidget(preview, QAccessible::Graphic) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Description)
-            return QAccessibleWidget::text(t);
-        const auto *preview = static_cast<const tra *>(widget());
-        const QColor colour = preview->backgroundColor();
-        return AccessibleViews::colourWords(colour.red(), colour.green(), colour.blue(), preview->opacity());
-    }
 };
 
 const char linkProperty[] = "kelvraLink";
@@ -208,10 +163,6 @@ QAccessibleInterface *editorView(const QString &className, QObject *object)
         return new LinkView(static_cast<QLabel *>(object));
     if (className == QLatin1String("QSlider"))
         return new UserSliderView(static_cast<QSlider *>(object));
-    if (className == QLatin1String("PalettePicture"))
-        return new PaletteView(static_cast<PalettePicture *>(object));
-    if (className == QLatin1String("tra"))
-        return new PreviewView(static_cast<tra *>(object));
     return nullptr;
 }
 
@@ -232,16 +183,6 @@ void markAsLink(QLabel *label)
 {
     install();
     label->setProperty(linkProperty, true);
-}
-
-QString colourWords(int red, int green, int blue, int alpha)
-{
-    QString words = QStringLiteral("rouge %1, vert %2, bleu %3").arg(red).arg(green).arg(blue);
-    if (alpha == noAlpha)
-        words += QStringLiteral(", sans alpha");
-    else if (alpha >= 0)
-        words += QStringLiteral(", alpha %1").arg(alpha);
-    return words;
 }
 
 void tellToolTip(QAction *action)

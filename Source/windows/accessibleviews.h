@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QString>
-
 // What screen readers learn of the editor's own controls, beyond Qt's standard
 // views: a slider set by an assistive tool moves as a user's move does (its
-// field and the entry follow), the palettes are colour choosers that say the
-// colour under their picking point, the preview says its colour and alpha,
-// a label made a link is a link that can be pressed, and a menu item can tell
-// its tooltip.
+// field and the entry follow), a label made a link is a link that can be
+// pressed, and a menu item can tell its tooltip. Widgets of the editor's own
+// (the palettes, the preview) say what they are in their own units.
 class QAction;
 class QLabel;
 
@@ -24,12 +21,5 @@ void markAsLink(QLabel *label);
 // The item tells screen readers its tooltip as its description, and tells
 // them again when it changes. Call before its menu is first shown.
 void tellToolTip(QAction *action);
-
-// A colour in words: "rouge 214, vert 110, bleu 40, alpha 128". An alpha of
-// noAlpha says "sans alpha" in its place; alphaLeftOut says nothing of alpha
-// (a palette has none).
-inline constexpr int noAlpha = -1;
-inline constexpr int alphaLeftOut = -2;
-QString colourWords(int red, int green, int blue, int alpha);
 
 }  // namespace AccessibleViews

@@ -3,11 +3,12 @@
 #include "accessibleviews.h"
 #include "colordocument.h"
 #include "colortable.h"
-#include "colorvisionview.h"
 #include "colorvalues.h"
+#include "colorvisionview.h"
 #include "contrastlabel.h"
 #include "module1.h"
 #include "placement.h"
+#include "showncolours.h"
 #include "tra.h"
 #include "undokeys.h"
 
@@ -160,7 +161,7 @@ bool isColorNumber(QStringView text)
 // What the preview takes of a channel's text.
 int previewValue(int channel, QStringView text)
 {
-    return channel == alphaChannel ? Module1::opacityOf(text) : ColorValues::component(text);
+    return channel == alphaChannel ? opacityOf(text) : ColorValues::component(text);
 }
 
 // What the field and screen readers say of a value that is no colour number; empty for one that is.
@@ -455,7 +456,7 @@ void ColorFrame::showValueKind(int channel)
 void ColorFrame::updatePreview(int channel)
 {
     if (channel == alphaChannel)
-        Module1::SetTranslucency(m_tra, Module1::opacityOf(m_texts[alphaChannel]->text()));
+        Module1::SetTranslucency(m_tra, opacityOf(m_texts[alphaChannel]->text()));
     else
         Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
     emit previewChanged();
@@ -468,11 +469,10 @@ void ColorFrame::followVision(const ColorVisionView &view)
     const auto showContrast = [this, contrast, &view] {
         if (!view.hasReference())
             return contrast->showNothing();
-        contrast->showContrast(fromQColor(previewColor()), previewOpacity(), view.referenceColor());
+        contrast->showContrast(previewColor(), previewOpacity(), view.referenceColor());
     };
     const auto showBackdrop = [this, &view] {
-        setBackdrop(view.previewOverReference() ? std::optional(QColor::fromRgb(toQRgb(view.referenceColor())))
-                                                : std::nullopt);
+        setBackdrop(view.previewOverReference() ? std::optional(view.referenceColor()) : std::nullopt);
     };
     connect(this, &ColorFrame::previewChanged, contrast, showContrast);
     connect(&view, &ColorVisionView::referenceChanged, contrast, showContrast);

@@ -1,11 +1,9 @@
 #include "colortablemodel.h"
 
-#include "accessibleviews.h"
 #include "colordocument.h"
-#include "colorvalues.h"
 #include "colorvisionview.h"
 #include "entryfilter.h"
-#include "module1.h"
+#include "showncolours.h"
 
 #include <QColor>
 #include <QDataStream>
@@ -170,13 +168,13 @@ QVariant ColorTableModel::data(const QModelIndex &index, int role) const
         return m_document.editableName(position);
     const int n = table().entryNumberAt(position);
     if (role == Qt::DecorationRole && n >= 0)
-        return swatch(n);
+        return entryColor(table(), n);
     if (n >= 0 && (role == SeenColorRole || role == ReferenceMarkRole || role == Qt::AccessibleTextRole))
         return visionData(position, n, role);
     const bool current = n >= 0 && n == m_document.currentEntry();
     // Screen readers hear the swatch in words, and which entry edits go to.
     if (role == Qt::AccessibleDescriptionRole && n >= 0)
-        return current ? colourWords(n) + QStringLiteral(", entrée courante") : colourWords(n);
+        return current ? entryWords(table(), n) + QStringLiteral(", entrée courante") : entryWords(table(), n);
     if (role == Qt::FontRole && current) {
         QFont bold;
         bold.setBold(true);
@@ -206,20 +204,6 @@ QVariant ColorTableModel::headerData(int section, Qt::Orientation orientation, i
     if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return QStringLiteral("Nom");
     return QAbstractItemModel::headerData(section, orientation, role);
-}
-
-QColor ColorTableModel::swatch(int n) const
-{
-    return Module1::entryColor(table(), n);
-}
-
-QString ColorTableModel::colourWords(int n) const
-{
-    const QColor colour = swatch(n);
-    const QStringView alpha = table().valueView(ValueList::Alpha, n);
-    return AccessibleViews::colourWords(colour.red(), colour.green(), colour.blue(),
-                                        ColorValues::numericValue(alpha) > 0 ? ColorValues::component(alpha)
-                                                                             : AccessibleViews::noAlpha);
 }
 
 bool ColorTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -389,7 +373,7 @@ QVariant ColorTableModel::visionData(int position, int n, int role) const
         return marked ? QStringLiteral("(référence)") : QVariant();
     if (role == Qt::AccessibleTextRole)
         return marked ? table().text(position) + QStringLiteral(" (référence)") : table().text(position);
-    const QColor colour = swatch(n);
+    const QColor colour = entryColor(table(), n);
     return m_vision ? seenIn(m_vision->vision(), colour) : colour;
 }
 

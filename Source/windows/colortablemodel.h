@@ -79,9 +79,6 @@ signals:
 private:
     struct Filtered;
 
-    QColor swatch(int entryNumber) const;
-    QString colourWords(int entryNumber) const;
-
     const ColorTable &table() const;
     int siblingCount(int parent) const;
     int siblingAt(int parent, int row) const;

@@ -1,6 +1,7 @@
 #include "contrastlabel.h"
 
 #include "colorvisionview.h"
+#include "showncolours.h"
 
 #include <QLocale>
 
@@ -50,9 +51,9 @@ ContrastLabel::ContrastLabel(QWidget *parent) : QLabel(parent)
     hide();
 }
 
-void ContrastLabel::showContrast(quint32 rgb, int opacity, quint32 reference)
+void ContrastLabel::showContrast(const QColor &colour, int opacity, const QColor &reference)
 {
-    m_ratio = ColorVision::contrastRatio(seenOver(rgb, opacity, reference), reference);
+    m_ratio = contrastRatio(seenOver(colour, opacity, reference), reference);
     setText(contrastText(m_ratio));
     setToolTip(QStringLiteral("Contraste de l'aperçu sur la couleur de référence"));
     // Screen readers say "pour 1" where the text shows ":1".

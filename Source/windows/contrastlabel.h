@@ -27,8 +27,8 @@ class ContrastLabel : public QLabel
 public:
     explicit ContrastLabel(QWidget *parent = nullptr);
 
-    // The contrast of what is seen where rgb at opacity (0 to 255) lies over reference, against reference.
-    void showContrast(quint32 rgb, int opacity, quint32 reference);
+    // The contrast of what is seen where colour at opacity (0 to 255) lies over reference, against reference.
+    void showContrast(const QColor &colour, int opacity, const QColor &reference);
     void showNothing();
     double ratio() const { return m_ratio; }
 

@@ -3,9 +3,9 @@
 #include "readback.h"
 
 #include "colordocument.h"
-#include "colorvalues.h"
 #include "colorvisionview.h"
 #include "contrastlabel.h"
+#include "showncolours.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -31,11 +31,6 @@ QString sectionName(const ColorTable &table, int position)
     if (section < 0)
         return {};
     return typedSectionName(table.text(section));
-}
-
-QString hexOf(quint32 rgb)
-{
-    return QStringLiteral("#%1").arg(rgb & 0xffffff, 6, 16, QLatin1Char('0')).toUpper();
 }
 
 // The ratio and level columns sort by the ratio, the others by their text as
@@ -73,16 +68,15 @@ QIcon swatch(const QColor &colour)
 
 QList<ContrastRow> contrastRows(const ColorTable &table, int referenceEntry)
 {
-    const quint32 reference = entryColor(table, referenceEntry);
+    const QColor reference = entryColor(table, referenceEntry);
     QList<ContrastRow> rows;
     // The entries the tree holds, in file order: deleted ones keep their storage but are no longer placed.
     for (int position = table.firstInFileOrder(); position >= 0; position = table.nextInFileOrder(position)) {
         const int n = table.entryNumberAt(position);
         if (n < 0 || n == referenceEntry)
             continue;
-        const quint32 seen = seenOver(entryColor(table, n), entryOpacity(table, n), reference);
-        rows.append({n, table.text(position), sectionName(table, position), seen,
-                     ColorVision::contrastRatio(seen, reference)});
+        const QColor seen = seenOver(entryColor(table, n), entryOpacity(table, n), reference);
+        rows.append({n, table.text(position), sectionName(table, position), seen, contrastRatio(seen, reference)});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ContrastRow &a, const ContrastRow &b) { return a.ratio < b.ratio; });
     return rows;
@@ -92,7 +86,7 @@ QString contrastRowsText(const QList<ContrastRow> &rows)
 {
     QStringList lines{QStringLiteral("Nom\tSection\tCouleur vue\tContraste\tNiveau")};
     for (const ContrastRow &row : rows) {
-        lines << QStringList{row.name, row.section, hexOf(row.seen), contrastFigure(row.ratio) + QStringLiteral(":1"),
+        lines << QStringList{row.name, row.section, hexText(row.seen), contrastFigure(row.ratio) + QStringLiteral(":1"),
                              contrastLevelName(ColorVision::contrastLevel(row.ratio))}
                      .join(u'\t');
     }
@@ -197,11 +191,11 @@ QTreeWidgetItem *ContrastReport::addRow(const ContrastRow &row)
 {
     const ColorVision::ContrastLevel level = ColorVision::contrastLevel(row.ratio);
     auto *item = new ContrastItem(m_list,
-                                  {row.name, row.section, hexOf(row.seen),
+                                  {row.name, row.section, hexText(row.seen),
                                    contrastFigure(row.ratio) + QStringLiteral(":1"), contrastLevelName(level)},
                                   row.ratio);
     item->setData(NameColumn, Qt::UserRole, row.entryNumber);
-    item->setIcon(ColourColumn, swatch(seenIn(m_view.vision(), QColor::fromRgb(toQRgb(row.seen)))));
+    item->setIcon(ColourColumn, swatch(seenIn(m_view.vision(), row.seen)));
     if (level >= ColorVision::ContrastLevel::AA)
         return item;
     QFont bold = item->font(NameColumn);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QList>
 
@@ -22,7 +23,7 @@ struct ContrastRow
     int entryNumber = -1;
     QString name;
     QString section;  // without its brackets; empty before the first section
-    quint32 seen = 0;
+    QColor seen;
     double ratio = 1;
 };
 

@@ -2,7 +2,6 @@
 
 #include "colordocument.h"
 #include "colorframe.h"
-#include "colorvalues.h"
 #include "colorvisionview.h"
 #include "comparecommands.h"
 #include "contrastlabel.h"
@@ -16,9 +15,11 @@
 #include "placement.h"
 #include "referencecommands.h"
 #include "screenpicker.h"
+#include "showncolours.h"
 #include "statuspanels.h"
 #include "treecommands.h"
 #include "treeframe.h"
+#include "visionmenus.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -150,7 +151,7 @@ void Form1::buildPaletteMenu()
     addScreenPickItem(*palette, *screenPicker, *this);
     connect(screenPicker, &ScreenPicker::picked, this, [this](const QColor &colour) {
         if (m_document->hasCurrentEntry())
-            m_colorFrame->applyColor(ColorValues::packColor(colour.red(), colour.green(), colour.blue()));
+            m_colorFrame->applyColor(colorNumberOf(colour));
     });
     connect(screenPicker, &ScreenPicker::failed, this, [this](const QString &reason) {
         showNote(QStringLiteral("La couleur n'a pas pu être prise : ") + reason);
@@ -282,7 +283,7 @@ void Form1::showCurrentEntry()
 void Form1::winCommand()
 {
     if (const std::optional<QColor> chosen = m_dialogs.color(this, m_colorFrame->previewColor()))
-        m_colorFrame->applyColor(ColorValues::packColor(chosen->red(), chosen->green(), chosen->blue()));
+        m_colorFrame->applyColor(colorNumberOf(*chosen));
 }
 
 // The box disables this window while it is open and deletes itself when closed.

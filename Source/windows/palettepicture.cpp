@@ -1,11 +1,9 @@
 #include "palettepicture.h"
 
-#include "accessibleviews.h"
-#include "colorvalues.h"
-#include "colorvisionview.h"
 #include "placement.h"
+#include "showncolours.h"
 
-#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +32,38 @@ double fraction(int index, int count)
     return count > 1 ? double(index) / (count - 1) : 0.0;
 }
 
+// Screen readers hear a palette as a control to pick with, which says the
+// colour under its picking point.
+class PaletteView : public QAccessibleWidget
+{
+public:
+    explicit PaletteView(PalettePicture *palette) : QAccessibleWidget(palette, QAccessible::ColorChooser) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return QStringLiteral("Au point de choix : ") + pickedWords();
+        if (t == QAccessible::Help)
+            return QStringLiteral("Les flèches déplacent le point de choix et prennent sa couleur ; "
+                                  "Maj les fait aller dix fois plus loin.");
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QString pickedWords() const
+    {
+        const auto *palette = static_cast<const PalettePicture *>(widget());
+        const QColor colour = palette->picture().pixelColor(palette->keyPoint());
+        return colourWords(colour, alphaLeftOut);
+    }
+};
+
+QAccessibleInterface *paletteView(const QString &className, QObject *object)
+{
+    return className == QLatin1String("PalettePicture") ? new PaletteView(static_cast<PalettePicture *>(object))
+                                                        : nullptr;
+}
+
 }  // namespace
 
 QImage drawPalette(const PaletteBlend &blend)
@@ -59,7 +89,7 @@ PalettePicture::PalettePicture(const PaletteBlend &blend, QWidget *parent)
     setFixedSize(blend.size);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
-    AccessibleViews::install();
+    QAccessible::installFactory(paletteView);
 }
 
 void PalettePicture::paintEvent(QPaintEvent *)
@@ -144,8 +174,7 @@ void PalettePicture::pickAt(QPointF position, bool dragging)
     update();
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
-    const QRgb colour = m_picture.pixel(pixel);
-    emit colorPicked(ColorValues::packColor(qRed(colour), qGreen(colour), qBlue(colour)), dragging);
+    emit colorPicked(colorNumberOf(m_picture.pixelColor(pixel)), dragging);
 }
 
 QPoint PalettePicture::insideFrame(QPoint pixel) const

@@ -3,6 +3,7 @@
 #include "colordocument.h"
 #include "colorvisionview.h"
 #include "contrastreport.h"
+#include "visionmenus.h"
 
 #include <QAction>
 

@@ -1,13 +1,31 @@
 #include "tra.h"
 
-#include "accessibleviews.h"
+#include "showncolours.h"
 
-#include <QAccessible>
-#include "colorvisionview.h"
-
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace {
+
+// Screen readers hear the preview as a picture of the current colour at its alpha.
+class PreviewView : public QAccessibleWidget
+{
+public:
+    explicit PreviewView(tra *preview) : QAccessibleWidget(preview, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Description)
+            return QAccessibleWidget::text(t);
+        const auto *preview = static_cast<const tra *>(widget());
+        return colourWords(preview->backgroundColor(), preview->opacity());
+    }
+};
+
+QAccessibleInterface *previewView(const QString &className, QObject *object)
+{
+    return className == QLatin1String("tra") ? new PreviewView(static_cast<tra *>(object)) : nullptr;
+}
 
 // Screen readers hear the preview's colour and alpha in its description.
 void tellColourChanged(tra *preview)
@@ -23,7 +41,7 @@ tra::tra(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("tra"));
     // Clicks and drops belong to the picture underneath.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    AccessibleViews::install();
+    QAccessible::installFactory(previewView);
 }
 
 void tra::setBackgroundColor(const QColor &color)

@@ -3,6 +3,7 @@
 #include "colordocument.h"
 #include "colortablemodel.h"
 #include "colorvalues.h"
+#include "showncolours.h"
 #include "treeframe.h"
 
 #include <QAction>
@@ -205,10 +206,8 @@ void TreeCommands::copyColor()
     QStringList texts;
     for (ValueList list : valueLists)
         texts << m_document.table().value(list, n);
-    using ColorValues::component;
     auto *data = new QMimeData;
-    data->setText(ColorValues::hexText(ColorValues::packColor(component(texts[0]), component(texts[1]),
-                                                              component(texts[2]))));
+    data->setText(hexText(colorOf(texts[0], texts[1], texts[2])));
     QByteArray encoded;
     QDataStream stream(&encoded, QIODevice::WriteOnly);
     stream << texts;

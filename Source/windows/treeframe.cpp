@@ -3,9 +3,10 @@
 #include "colordocument.h"
 #include "colortablemodel.h"
 #include "colorvisionview.h"
-#include "colorvalues.h"
 #include "placement.h"
+#include "showncolours.h"
 #include "swatchdelegate.h"
+#include "visionmenus.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -279,9 +280,7 @@ void TreeFrame::showEntryMenu(const QPoint &position)
     QMenu menu(this);
     if (m_model->entryNumber(node) >= 0 && m_copyColor) {
         const QColor swatch = node.data(Qt::DecorationRole).value<QColor>();
-        const QString hex =
-            ColorValues::hexText(ColorValues::packColor(swatch.red(), swatch.green(), swatch.blue()));
-        QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hex));
+        QAction *copy = menu.addAction(QStringLiteral("&Copier la couleur (%1)").arg(hexText(swatch)));
         copy->setObjectName(QStringLiteral("copyHex"));
         connect(copy, &QAction::triggered, m_copyColor, &QAction::trigger);
         menu.addSeparator();
