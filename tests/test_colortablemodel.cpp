@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(tree.selectionModel()->isSelected(entry), selected);
 
         const QImage row = tree.viewport()->grab(tree.visualRect(entry)).toImage();
-        const QPoint corner = firstPixelOf(row, SwatchDelegate::frameColour);
+        const QPoint corner = firstPixelOf(row, SwatchDelegate::frameColour.rgb());
         QVERIFY2(corner.x() >= 0, "no swatch frame");
         QCOMPARE(QColor(row.pixel(corner + QPoint(1, 1))), colour);
         QCOMPARE(QColor(row.pixel(corner + QPoint(3, 3))), colour);
@@ -192,7 +192,7 @@ private slots:
     }
 
 private:
-    static bool isFrame(QRgb pixel) { return (pixel & RGB_MASK) == (SwatchDelegate::frameColour & RGB_MASK); }
+    static bool isFrame(QRgb pixel) { return (pixel & RGB_MASK) == (SwatchDelegate::frameColour.rgb() & RGB_MASK); }
     static QPoint firstPixelOf(const QImage &image, QRgb colour)
     {
         for (int y = 0; y < image.height(); ++y)

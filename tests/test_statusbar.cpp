@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QStatusBar>
+#include <QTimer>
 
 // The status bar's panels: the open file's path and the date.
 class TestStatusBar : public Form1Fixture
@@ -66,7 +67,9 @@ private slots:
         const auto *date = child<DatePanel>("BarPanel3");
         const QDateTime now = QDateTime::currentDateTime();
         QCOMPARE(date->text(), QLocale(QLocale::French).toString(now.date(), QLocale::ShortFormat));
-        const QTimer &timer = date->midnightTimer();
+        const auto *midnight = date->findChild<QTimer *>(QStringLiteral("midnightTimer"));
+        QVERIFY(midnight);
+        const QTimer &timer = *midnight;
         QVERIFY(timer.isActive());
         QVERIFY(timer.isSingleShot());
         const qint64 toMidnight = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));

@@ -53,12 +53,12 @@ ContrastLabel::ContrastLabel(QWidget *parent) : QLabel(parent)
 
 void ContrastLabel::showContrast(const QColor &colour, int opacity, const QColor &reference)
 {
-    m_ratio = contrastRatio(seenOver(colour, opacity, reference), reference);
-    setText(contrastText(m_ratio));
+    const double ratio = contrastRatio(seenOver(colour, opacity, reference), reference);
+    setText(contrastText(ratio));
     setToolTip(QStringLiteral("Contraste de l'aperçu sur la couleur de référence"));
     // Screen readers say "pour 1" where the text shows ":1".
-    setAccessibleName(contrastSpoken(m_ratio));
-    setAccessibleDescription(contrastSpoken(m_ratio));
+    setAccessibleName(contrastSpoken(ratio));
+    setAccessibleDescription(contrastSpoken(ratio));
     adjustSize();
     constexpr int rightMargin = 8;
     move(parentWidget()->width() - width() - rightMargin, 0);
@@ -67,7 +67,6 @@ void ContrastLabel::showContrast(const QColor &colour, int opacity, const QColor
 
 void ContrastLabel::showNothing()
 {
-    m_ratio = 0;
     clear();
     setAccessibleName(QStringLiteral("Contraste"));
     setAccessibleDescription(QString());

@@ -30,10 +30,6 @@ public:
     // The contrast of what is seen where colour at opacity (0 to 255) lies over reference, against reference.
     void showContrast(const QColor &colour, int opacity, const QColor &reference);
     void showNothing();
-    double ratio() const { return m_ratio; }
-
-private:
-    double m_ratio = 0;
 };
 
 // A status panel with the vision the window is drawn in, hidden for "Normale".

@@ -20,10 +20,11 @@ int blendChannel(int topLeft, int topRight, int bottomRight, int bottomLeft, dou
 
 QRgb blendAt(const PaletteBlend &blend, double u, double v)
 {
-    const auto channel = [&](int (*of)(QRgb)) {
-        return blendChannel(of(blend.topLeft), of(blend.topRight), of(blend.bottomRight), of(blend.bottomLeft), u, v);
+    const auto channel = [&](int (QColor::*of)() const) {
+        return blendChannel((blend.topLeft.*of)(), (blend.topRight.*of)(), (blend.bottomRight.*of)(),
+                            (blend.bottomLeft.*of)(), u, v);
     };
-    return qRgb(channel(qRed), channel(qGreen), channel(qBlue));
+    return qRgb(channel(&QColor::red), channel(&QColor::green), channel(&QColor::blue));
 }
 
 // Where a pixel lies between the first (0) and last (1) of count pixels.

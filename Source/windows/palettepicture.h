@@ -4,7 +4,7 @@
 
 #include <QGroupBox>
 #include <QImage>
-#include <QRgb>
+#include <QColor>
 #include <QSize>
 #include <QWidget>
 
@@ -14,17 +14,17 @@
 struct PaletteBlend
 {
     QSize size;
-    QRgb topLeft;
-    QRgb topRight;
-    QRgb bottomRight;
-    QRgb bottomLeft;
+    QColor topLeft;
+    QColor topRight;
+    QColor bottomRight;
+    QColor bottomLeft;
 };
 
 // The two palettes of the main window's "Palette:" frame.
 inline constexpr PaletteBlend picture2Blend{
-    {194, 82}, qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+    {194, 82}, QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 255)};
 inline constexpr PaletteBlend picture3Blend{
-    {195, 82}, qRgb(0, 255, 255), qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255)};
+    {195, 82}, QColor(0, 255, 255), QColor(255, 0, 255), QColor(255, 255, 0), QColor(255, 255, 255)};
 
 // A one-pixel black frame around the bilinear blend of the four corner colours;
 // the innermost pixels at the corners hold the corner colours exactly.

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -74,11 +75,12 @@ void ElidedPanel::paintEvent(QPaintEvent *)
     painter.drawText(contentsRect(), int(alignment()), shownText());
 }
 
-DatePanel::DatePanel(QWidget *parent) : QLabel(parent)
+DatePanel::DatePanel(QWidget *parent) : QLabel(parent), m_midnight(new QTimer(this))
 {
-    m_midnight.setSingleShot(true);
-    m_midnight.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_midnight, &QTimer::timeout, this, &DatePanel::showToday);
+    m_midnight->setObjectName(QStringLiteral("midnightTimer"));
+    m_midnight->setSingleShot(true);
+    m_midnight->setTimerType(Qt::VeryCoarseTimer);
+    connect(m_midnight, &QTimer::timeout, this, &DatePanel::showToday);
     showToday();
 }
 
@@ -88,5 +90,5 @@ void DatePanel::showToday()
     const QDateTime now = QDateTime::currentDateTime();
     setText(QLocale(QLocale::French).toString(now.date(), QLocale::ShortFormat));
     const QDateTime nextMidnight(now.date().addDays(1), QTime(0, 0, 1));
-    m_midnight.start(int(qMax<qint64>(1000, now.msecsTo(nextMidnight))));
+    m_midnight->start(int(qMax<qint64>(1000, now.msecsTo(nextMidnight))));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QLabel>
-#include <QTimer>
+
+class QTimer;
 
 class QStatusBar;
 
@@ -35,12 +36,10 @@ class DatePanel : public QLabel
 public:
     explicit DatePanel(QWidget *parent = nullptr);
 
-    const QTimer &midnightTimer() const { return m_midnight; }
-
 private:
     void showToday();
 
-    QTimer m_midnight;
+    QTimer *m_midnight;
 };
 
 // The status bar's three panels: the program and its version, the open file

@@ -11,7 +11,7 @@ QIcon swatchIcon(const QColor &colour, const QSize &size)
     QPixmap swatch(size);
     swatch.fill(colour);
     QPainter painter(&swatch);
-    painter.setPen(QColor(SwatchDelegate::frameColour));
+    painter.setPen(SwatchDelegate::frameColour);
     painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
     painter.end();
     QIcon icon;

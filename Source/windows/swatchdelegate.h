@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QStyledItemDelegate>
 
 // Draws an entry's colour swatch in a thin frame, so that white stays visible,
@@ -12,7 +13,7 @@ class SwatchDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    static constexpr QRgb frameColour = qRgb(128, 128, 128);
+    static constexpr QColor frameColour{128, 128, 128};
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
