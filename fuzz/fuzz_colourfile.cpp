@@ -379,8 +379,7 @@ void checkThroughFiles(QByteArrayView input, const QByteArray &expected)
                                                       .arg(percentEncoded(input.toByteArray())));
     ColorTable &fromFile = read.table;
     checkInvariant(fromFile, "reading the input file");
-    fromFile.path = savedPath;
-    if (const DiskFile::StoreResult written = writeColorFile(fromFile, Unencodable::Replace); !written.ok)
+    if (const DiskFile::StoreResult written = writeColorFile(fromFile, savedPath, Unencodable::Replace); !written.ok)
         violation("writing the file", written.error);
     if (fileBytes(savedPath) != expected)
         violation("writing the file", QStringLiteral("the file differs from the text of the table read in memory"));
