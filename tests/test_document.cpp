@@ -468,6 +468,60 @@ private slots:
         QCOMPARE(resets.count(), 3);
     }
 
+    void treeFollowsEachEditWithOneNotice_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("shownAfter");
+        QTest::newRow("a section deleted")
+            << Edit([this](ColorDocument &d) { QVERIFY(d.remove({node("[A]")})); })
+            << QStringList({"[B]", "b1", "[Vide]"});
+        QTest::newRow("an entry duplicated")
+            << Edit([this](ColorDocument &d) { QVERIFY(d.duplicateEntry(node("a1")) >= 0); })
+            << QStringList({"[A]", "a1", "a1 2", "a2", "[B]", "b1", "[Vide]"});
+        QTest::newRow("an entry moved to another section")
+            << Edit([this](ColorDocument &d) { QVERIFY(d.moveEntries({node("b1")}, node("[A]"), 0)); })
+            << QStringList({"[A]", "b1", "a1", "a2", "[B]", "[Vide]"});
+        QTest::newRow("a colour pasted on a section's entries")
+            << Edit([this](ColorDocument &d) {
+                   QVERIFY(d.setValues({node("a1"), node("a2")}, {{ValueList::Vert, QStringLiteral("77")}}));
+               })
+            << QStringList({"[A]", "a1", "a2", "[B]", "b1", "[Vide]"});
+        QTest::newRow("an entry renamed")
+            << Edit([this](ColorDocument &d) { QCOMPARE(d.rename(node("a2"), QStringLiteral("z")), QString()); })
+            << QStringList({"[A]", "a1", "z", "[B]", "b1", "[Vide]"});
+    }
+
+    // Without a filter too, an edit, its undoing and its redoing each reach the
+    // views as one notice, however many steps it has; the indexes the views
+    // hold follow their nodes, and go with the nodes taken out.
+    void treeFollowsEachEditWithOneNotice()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, shownAfter);
+        const QStringList before = rowsShown();
+        const QPersistentModelIndex b1(model->indexOfNode(node("b1")));
+        const int a2Node = node("a2");
+        const QPersistentModelIndex a2(model->indexOfNode(a2Node));
+        const auto heldRight = [&] { QCOMPARE(QModelIndex(b1), model->indexOfNode(node("b1"))); };
+        QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(model.get(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy laidOut(model.get(), &QAbstractItemModel::layoutChanged);
+        QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+        edit(*document);
+        QCOMPARE(rowsShown(), shownAfter);
+        heldRight();
+        QCOMPARE(a2.isValid(), document->table().isPlaced(a2Node));
+        document->history()->undo();
+        QCOMPARE(rowsShown(), before);
+        heldRight();
+        document->history()->redo();
+        QCOMPARE(rowsShown(), shownAfter);
+        heldRight();
+        QCOMPARE(inserted.size() + removed.size() + moved.size() + changed.size() + laidOut.size() + reset.size(), 3);
+    }
+
 private:
     QStringList rowsShown() const
     {

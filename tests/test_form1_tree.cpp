@@ -37,6 +37,14 @@ class TestForm1Tree : public Form1Fixture
     }
     const QStringList original{QString::fromUtf8("[Fenêtre]"), "  Fond", "  Texte", "[Menu]", "  Barre", "  Survol"};
 
+    // The node shown under that name.
+    QModelIndex shownNode(const QString &name) const
+    {
+        const QAbstractItemModel *model = tree()->model();
+        return model->match(model->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0);
+    }
+
     void pressInTree(const QKeySequence &keys)
     {
         tree()->setFocus();
@@ -466,6 +474,41 @@ private slots:
         for (const QModelIndex &index : tree()->selectionModel()->selectedIndexes())
             names << index.data().toString();
         return names;
+    }
+
+    void deleteLeavesTheRowAboveOrBelowCurrent_data()
+    {
+        QTest::addColumn<QStringList>("selected");  // the first one current
+        QTest::addColumn<QString>("currentAfter");  // empty: none
+        const QString fenetre = QString::fromUtf8("[Fenêtre]");
+        QTest::newRow("an entry: the one above") << QStringList({"Texte"}) << "Fond";
+        QTest::newRow("a first entry: the one below") << QStringList({"Fond"}) << "Texte";
+        QTest::newRow("entries of two sections: the one below") << QStringList({"Fond", "Barre"}) << "Texte";
+        QTest::newRow("all of a section's entries: none") << QStringList({"Texte", "Fond"}) << "";
+        QTest::newRow("a first section: the one below") << QStringList({fenetre}) << "[Menu]";
+        QTest::newRow("a last section: the one above") << QStringList({"[Menu]"}) << fenetre;
+        QTest::newRow("an entry of a section deleted with it") << QStringList({"Fond", fenetre}) << "";
+        QTest::newRow("both sections") << QStringList({"[Menu]", fenetre}) << "";
+    }
+
+    // What stays current after a delete is what it would be had each row gone
+    // on its own; the selection goes to it; undoing puts back the sections
+    // unfolded, as they were.
+    void deleteLeavesTheRowAboveOrBelowCurrent()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, currentAfter);
+        QItemSelectionModel *selection = tree()->selectionModel();
+        selection->clear();
+        for (const QString &name : selected)
+            selection->select(shownNode(name), QItemSelectionModel::Select);
+        selection->setCurrentIndex(shownNode(selected.first()), QItemSelectionModel::NoUpdate);
+        pressInTree(Qt::Key_Delete);
+        QCOMPARE(tree()->currentIndex().data().toString(), currentAfter);
+        QCOMPARE(selectedNames(), currentAfter.isEmpty() ? QStringList() : QStringList({currentAfter}));
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QCOMPARE(rows(), original);
+        QCOMPARE(unfolded(), QStringList({QString::fromUtf8("[Fenêtre]"), "[Menu]"}));
     }
 
     // Clearing the filter and undoing keep the user's folding and selection.

@@ -11,7 +11,9 @@
 #include <QIODevice>
 #include <QMimeData>
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,57 +49,115 @@ ColorTableModel::ColorTableModel(const ColorDocument &document, QObject *parent)
             endResetModel();
     });
     connect(&document, &ColorDocument::entryValuesChanged, this, [this](int n) {
-        if (!m_refiltering)
-            entryChanged(n, {Qt::DecorationRole, Qt::AccessibleDescriptionRole});
+        entryChanged(n, {Qt::DecorationRole, Qt::AccessibleDescriptionRole});
     });
     connect(&document, &ColorDocument::currentEntryChanged, this, [this](int previous, int current) {
         entryChanged(previous, {Qt::FontRole, Qt::AccessibleDescriptionRole});
         entryChanged(current, {Qt::FontRole, Qt::AccessibleDescriptionRole});
     });
     connect(&document, &ColorDocument::nodeRenamed, this, [this](int position) {
-        if (m_refiltering)
-            return;
-        const QModelIndex node = indexOfNode(position);
-        if (node.isValid())
-            emit dataChanged(node, node, {Qt::DisplayRole, Qt::ToolTipRole, Qt::EditRole});
+        nodeChanged(position, {Qt::DisplayRole, Qt::ToolTipRole, Qt::EditRole});
     });
     connectStructure();
 }
 
 ColorTableModel::~ColorTableModel() = default;
 
-// Unfiltered, a node put in place or taken out is a row inserted or removed;
-// filtered, the filter runs again over the changed tree, once per edit: an
-// edit of many steps would otherwise filter the whole table for each.
+// One notice per edit, however many steps it takes: a filter runs again over
+// the changed tree; without one, nodes put in place or taken out are one layout
+// change, and nodes changed in place one change of their rows. Following the
+// steps one by one would cost each view a pass over its rows per step.
 void ColorTableModel::connectStructure()
 {
     connect(&m_document, &ColorDocument::structureAboutToChange, this, [this] {
-        m_refiltering = m_filtered != nullptr;
-        if (m_refiltering)
+        m_editing = true;
+        if (m_filtered)
             beginResetModel();
     });
     connect(&m_document, &ColorDocument::structureChanged, this, [this] {
-        if (!m_refiltering)
+        if (!std::exchange(m_editing, false))
             return;
-        m_refiltering = false;
-        endRefiltering();
+        if (m_filtered)
+            endRefiltering();
+        else if (std::exchange(m_rowsChanging, false))
+            endRowChanges();
+        else
+            touchedChanged();
+        m_touched.clear();
     });
+    // Outside an edit's notices a step is its own insertion or removal.
     connect(&m_document, &ColorDocument::nodeAboutToBePlaced, this, [this](int parent, int row) {
-        if (!m_refiltering)
+        if (m_editing)
+            beginRowChanges();
+        else
             beginInsertRows(indexOfNode(parent), row, row);
     });
     connect(&m_document, &ColorDocument::nodeAboutToBeUnplaced, this, [this](int position) {
-        if (!m_refiltering)
+        if (m_editing)
+            beginRowChanges();
+        else
             beginRemoveRows(indexOfNode(table().parentAt(position)), rowOf(position), rowOf(position));
     });
     connect(&m_document, &ColorDocument::nodePlaced, this, [this] {
-        if (!m_refiltering)
+        if (!m_editing)
             endInsertRows();
     });
     connect(&m_document, &ColorDocument::nodeUnplaced, this, [this] {
-        if (!m_refiltering)
+        if (!m_editing)
             endRemoveRows();
     });
+}
+
+// Before the edit's first node moves, while every index the views hold is still right.
+void ColorTableModel::beginRowChanges()
+{
+    if (m_filtered || std::exchange(m_rowsChanging, true))
+        return;
+    emit layoutAboutToBeChanged();
+}
+
+// An index names its node, so each one the views hold follows its node to its
+// new row, or goes with it when it was taken out.
+void ColorTableModel::endRowChanges()
+{
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after << indexOfNode(int(index.internalId()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+// The nodes an edit changed in place, as one change per parent over the rows
+// between the first and the last of them.
+void ColorTableModel::touchedChanged()
+{
+    std::unordered_map<int, std::pair<int, int>> spans;
+    for (int position : m_touched) {
+        if (!table().isPlaced(position))
+            continue;
+        const int row = table().node(position).row;
+        const auto [span, added] = spans.try_emplace(table().parentAt(position), row, row);
+        span->second = {std::min(span->second.first, row), std::max(span->second.second, row)};
+    }
+    for (const auto &[parent, rows] : spans) {
+        const QModelIndex above = indexOfNode(parent);
+        emit dataChanged(index(rows.first, 0, above), index(rows.second, 0, above));
+    }
+}
+
+// Within an edit the node is noted, and told with the others at its end.
+void ColorTableModel::nodeChanged(int position, const QList<int> &roles)
+{
+    if (m_editing) {
+        if (!m_filtered)
+            m_touched.push_back(position);
+        return;
+    }
+    const QModelIndex node = indexOfNode(position);
+    if (node.isValid())
+        emit dataChanged(node, node, roles);
 }
 
 const ColorTable &ColorTableModel::table() const
@@ -342,9 +402,8 @@ QModelIndex ColorTableModel::indexOfEntry(int entryNumber) const
 
 void ColorTableModel::entryChanged(int entryNumber, const QList<int> &roles)
 {
-    const QModelIndex entry = indexOfEntry(entryNumber);
-    if (entry.isValid())
-        emit dataChanged(entry, entry, roles);
+    if (const int node = table().nodeOfEntry(entryNumber); node >= 0)
+        nodeChanged(node, roles);
 }
 
 QModelIndex ColorTableModel::indexOfNode(int position) const
@@ -379,13 +438,9 @@ QVariant ColorTableModel::visionData(int position, int n, int role) const
 
 void ColorTableModel::referenceChanged()
 {
-    const QModelIndex before = indexOfNode(m_markedNode);
-    m_markedNode = m_vision->referenceNode();
-    const QModelIndex now = indexOfNode(m_markedNode);
-    for (const QModelIndex &index : {before, now}) {
-        if (index.isValid())
-            emit dataChanged(index, index, {ReferenceMarkRole, Qt::AccessibleTextRole});
-    }
+    const int before = std::exchange(m_markedNode, m_vision->referenceNode());
+    for (int node : {before, m_markedNode})
+        nodeChanged(node, {ReferenceMarkRole, Qt::AccessibleTextRole});
 }
 
 void ColorTableModel::swatchesChanged(const QModelIndex &parent)

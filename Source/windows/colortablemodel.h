@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ColorDocument;
 class ColorTable;
@@ -84,7 +85,11 @@ private:
     int siblingAt(int parent, int row) const;
     int rowOf(int position) const;
     void entryChanged(int entryNumber, const QList<int> &roles);
+    void nodeChanged(int position, const QList<int> &roles);
     void connectStructure();
+    void beginRowChanges();
+    void endRowChanges();
+    void touchedChanged();
     void refilter();
     void endRefiltering();
     // Rows of a section's entries as the tree shows them, as rows among all of them.
@@ -100,7 +105,9 @@ private:
     const ColorDocument &m_document;
     QString m_filterText;
     std::unique_ptr<Filtered> m_filtered;
-    bool m_refiltering = false;  // a structural edit under a filter is under way
+    bool m_editing = false;       // a structural edit is under way
+    bool m_rowsChanging = false;  // and has put nodes in place or taken them out
+    std::vector<int> m_touched;   // the nodes it changed in place, told at its end
     Renamer m_renamer;
     Mover m_mover;
 };

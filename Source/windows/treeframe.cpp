@@ -58,26 +58,15 @@ TreeFrame::TreeFrame(const ColorDocument &document, QWidget *parent)
     connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreeFrame::currentNodeChanged);
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &TreeFrame::keepViewState);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TreeFrame::restoreViewState);
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, &TreeFrame::keepCurrentPlace);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &TreeFrame::followLayoutChange);
     // Another document's nodes are not these: nothing is kept.
     connect(&document, &ColorDocument::aboutToBeReplaced, this, [this] {
         m_kept = {};
         m_unfoldedTakenOut.clear();
     });
     connect(&document, &ColorDocument::replaced, this, &TreeFrame::expandIfSmall);
-    connect(&document, &ColorDocument::nodeAboutToBeUnplaced, this, [this](int position) {
-        if (m_treeView->isExpanded(m_model->indexOfNode(position)))
-            m_unfoldedTakenOut.insert(position);
-    });
-    connect(&document, &ColorDocument::nodePlaced, this, [this](int position) {
-        if (m_unfoldedTakenOut.remove(position))
-            m_treeView->expand(m_model->indexOfNode(position));
-    });
-    // A removed row takes its selection along; the row that becomes current takes it up.
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
-        const QModelIndex current = m_treeView->currentIndex();
-        if (current.isValid() && !m_treeView->selectionModel()->hasSelection())
-            m_treeView->selectionModel()->select(current, QItemSelectionModel::Select);
-    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TreeFrame::selectCurrentWhenNoneIs);
     connect(m_model, &ColorTableModel::renameRefused, this,
             [this](const QModelIndex &index, const QString &typed, const QString &problem) {
                 // After the editor that held the name has closed.
@@ -137,8 +126,9 @@ void TreeFrame::keepViewState()
 {
     m_kept.selected = selectedNodes();
     m_kept.current = currentNode();
+    m_kept.unfoldedBeforeChange = unfoldedSections();
     if (!m_model->isFiltered())
-        m_kept.unfolded = unfoldedSections();
+        m_kept.unfolded = m_kept.unfoldedBeforeChange;
 }
 
 // What a filter finds is unfolded; without one, the sections unfolded before
@@ -158,6 +148,80 @@ void TreeFrame::restoreViewState()
     m_treeView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (const QModelIndex current = m_model->indexOfNode(m_kept.current); current.isValid())
         m_treeView->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    unfoldSectionsPutBack();
+}
+
+// The selection and the folding of the nodes that stay follow them through a
+// layout change by themselves; what went needs the place it stood in.
+void TreeFrame::keepCurrentPlace()
+{
+    m_kept.current = currentNode();
+    m_kept.unfoldedBeforeChange = unfoldedSections();
+    const ColorTable &table = m_document.table();
+    m_kept.currentParent = m_kept.current >= 0 ? table.parentAt(m_kept.current) : -1;
+    m_kept.currentSiblings.clear();
+    if (m_kept.current < 0)
+        return;
+    const ColorTable::Siblings siblings = table.siblingsUnder(m_kept.currentParent);
+    for (qsizetype row = 0; row < siblings.size(); ++row)
+        m_kept.currentSiblings << siblings[row];
+}
+
+// As when its row alone is removed: a current node taken out leaves the row
+// above it current, or else the row below, or none; it is selected when
+// nothing else is.
+void TreeFrame::followLayoutChange()
+{
+    if (m_kept.current >= 0 && !m_model->indexOfNode(m_kept.current).isValid()) {
+        const QModelIndex replacement = m_model->indexOfNode(nearestSiblingLeft());
+        m_treeView->selectionModel()->setCurrentIndex(replacement, QItemSelectionModel::NoUpdate);
+        if (!replacement.isValid())
+            emit currentNodeChanged();
+    }
+    selectCurrentWhenNoneIs();
+    unfoldSectionsPutBack();
+}
+
+int TreeFrame::nearestSiblingLeft() const
+{
+    const ColorTable &table = m_document.table();
+    const auto stayed = [&](int position) {
+        return table.isPlaced(position) && table.parentAt(position) == m_kept.currentParent;
+    };
+    const qsizetype row = m_kept.currentSiblings.indexOf(m_kept.current);
+    for (qsizetype above = row - 1; above >= 0; --above)
+        if (stayed(m_kept.currentSiblings[above]))
+            return m_kept.currentSiblings[above];
+    for (qsizetype below = row + 1; below < m_kept.currentSiblings.size(); ++below)
+        if (stayed(m_kept.currentSiblings[below]))
+            return m_kept.currentSiblings[below];
+    return -1;
+}
+
+// A removed row takes its selection along; the row that becomes current takes it up.
+void TreeFrame::selectCurrentWhenNoneIs()
+{
+    const QModelIndex current = m_treeView->currentIndex();
+    if (current.isValid() && !m_treeView->selectionModel()->hasSelection())
+        m_treeView->selectionModel()->select(current, QItemSelectionModel::Select);
+}
+
+// Sections taken out unfolded come back unfolded when an undo puts them back.
+void TreeFrame::unfoldSectionsPutBack()
+{
+    const ColorTable &table = m_document.table();
+    for (int section : std::as_const(m_kept.unfoldedBeforeChange))
+        if (!table.isPlaced(section))
+            m_unfoldedTakenOut.insert(section);
+    m_kept.unfoldedBeforeChange.clear();
+    for (auto section = m_unfoldedTakenOut.begin(); section != m_unfoldedTakenOut.end();) {
+        if (!table.isPlaced(*section)) {
+            ++section;
+            continue;
+        }
+        m_treeView->expand(m_model->indexOfNode(*section));
+        section = m_unfoldedTakenOut.erase(section);
+    }
 }
 
 QList<int> TreeFrame::unfoldedSections() const
@@ -180,15 +244,36 @@ void TreeFrame::selectEntry(int entryNumber)
 void TreeFrame::selectNodes(const QList<int> &positions)
 {
     QItemSelectionModel *selection = m_treeView->selectionModel();
-    selection->clearSelection();
-    for (int position : positions)
-        selection->select(m_model->indexOfNode(position), QItemSelectionModel::Select);
+    selection->select(rowSpans(positions), QItemSelectionModel::ClearAndSelect);
     if (positions.isEmpty())
         return;
     const QModelIndex first = m_model->indexOfNode(positions.first());
     selection->setCurrentIndex(first, QItemSelectionModel::Select);
     m_treeView->scrollTo(first);
     nodeChosen(first);
+}
+
+// The nodes shown, as few ranges of neighbouring rows as they make: a whole
+// section's entries, brought back by an undo, are one range, and the
+// selection model's work on each later change grows with its ranges.
+QItemSelection TreeFrame::rowSpans(const QList<int> &positions) const
+{
+    QList<QModelIndex> nodes;
+    for (int position : positions)
+        if (const QModelIndex node = m_model->indexOfNode(position); node.isValid())
+            nodes << node;
+    const auto treeOrder = [this](const QModelIndex &a, const QModelIndex &b) {
+        return std::pair(m_model->position(a.parent()), a.row()) < std::pair(m_model->position(b.parent()), b.row());
+    };
+    std::sort(nodes.begin(), nodes.end(), treeOrder);
+    QItemSelection spans;
+    for (qsizetype first = 0, last = 0; first < nodes.size(); first = last) {
+        while (++last < nodes.size() && nodes[last].parent() == nodes[first].parent()
+               && nodes[last].row() == nodes[last - 1].row() + 1) {
+        }
+        spans.select(nodes[first], nodes[last - 1]);
+    }
+    return spans;
 }
 
 QList<int> TreeFrame::selectedNodes() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QItemSelection>
 #include <QSet>
 
 class ColorDocument;
@@ -61,6 +62,12 @@ private:
     void expandIfSmall();
     void keepViewState();
     void restoreViewState();
+    void keepCurrentPlace();
+    void followLayoutChange();
+    int nearestSiblingLeft() const;
+    void selectCurrentWhenNoneIs();
+    void unfoldSectionsPutBack();
+    QItemSelection rowSpans(const QList<int> &positions) const;
     QList<int> unfoldedSections() const;
     void nodeChosen(const QModelIndex &index);
     void showEntryMenu(const QPoint &position);
@@ -72,13 +79,17 @@ private:
     QAction *m_copyColor = nullptr;
     QList<QAction *> m_entryActions;
     ColorVisionView *m_vision = nullptr;
-    // What the user made of the view, kept while the model resets its rows:
-    // the selection, and the sections unfolded before a filter was typed.
+    // What the user made of the view, kept while the model resets or lays out
+    // its rows anew: the selection, the sections unfolded before a filter was
+    // typed and before the change, and where the current node stood.
     struct
     {
         QList<int> selected;
         int current = -1;
         QList<int> unfolded;
+        QList<int> unfoldedBeforeChange;
+        int currentParent = -1;
+        QList<int> currentSiblings;
     } m_kept;
     // Sections taken out unfolded: an undo puts them back so.
     QSet<int> m_unfoldedTakenOut;
