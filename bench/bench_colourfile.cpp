@@ -76,12 +76,11 @@ void checkWritten(const QString &path, const QByteArray &expected)
     QFile::remove(path);
 }
 
-double timeLibraryWrite(ColorTable &table, const QString &path, const QByteArray &expected)
+double timeLibraryWrite(const ColorTable &table, const QString &path, const QByteArray &expected)
 {
-    table.path = path;
     QElapsedTimer timer;
     timer.start();
-    const DiskFile::StoreResult result = writeColorFile(table);
+    const DiskFile::StoreResult result = writeColorFile(table, path);
     const double seconds = secondsSince(timer);
     if (!result.ok)
         fail(QStringLiteral("writing %1 failed: %2").arg(path, result.error));

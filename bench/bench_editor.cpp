@@ -7,7 +7,7 @@
 
 #include "benchsupport.h"
 #include "colortablemodel.h"
-#include "form1.h"
+#include "windowdocument.h"
 #include "french.h"
 #include "scripteddialogs.h"
 
@@ -117,7 +117,7 @@ public:
         m_tree->scrollTo(entry);
         m_tree->setCurrentIndex(entry);
         waitForTreePaint(paints);
-        if (m_window.document().currentEntry() != entryNumber)
+        if (documentOf(m_window).currentEntry() != entryNumber)
             fail(QStringLiteral("entry %1 was not loaded").arg(entryNumber));
     }
 
@@ -136,8 +136,8 @@ public:
             waitForTreePaint(paints);
         }
         const double seconds = secondsSince(timer);
-        const ColorTable &table = m_window.table();
-        if (table.value(ValueList::Rouge, m_window.document().currentEntry()) != QString::number(m_slider->value()))
+        const ColorTable &table = documentOf(m_window).table();
+        if (table.value(ValueList::Rouge, documentOf(m_window).currentEntry()) != QString::number(m_slider->value()))
             fail(QStringLiteral("the slider moves were not stored"));
         return seconds / moves;
     }

@@ -41,7 +41,7 @@ int reportSaved(const QString &error)
 
 int save(const QString &path, const QString &now)
 {
-    const DiskFile::StoreResult result = writeColorFile(tableOf(readBytes(now), path));
+    const DiskFile::StoreResult result = writeColorFile(tableOf(readBytes(now), path), path);
     return reportSaved(result.ok ? QString() : result.error);
 }
 

@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "scripteddialogs.h"
 #include "tra.h"
+#include "windowdocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +88,7 @@ protected:
     {
         QStringList values;
         for (ValueList list : valueLists)
-            values << form->table().value(list, n);
+            values << documentOf(*form).table().value(list, n);
         return values;
     }
     QModelIndex entryIndex(int n) const { return static_cast<ColorTableModel *>(tree()->model())->indexOfEntry(n); }

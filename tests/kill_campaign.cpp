@@ -27,7 +27,7 @@ pid_t startSave(const SaveScene &scene, const ColorTable &table)
         if (scene.user != 0 && (setgroups(0, nullptr) != 0 || setresgid(scene.user, scene.user, scene.user) != 0
                                 || setresuid(scene.user, scene.user, scene.user) != 0))
             _exit(2);
-        _exit(writeColorFile(table).ok ? 0 : 1);
+        _exit(writeColorFile(table, table.path).ok ? 0 : 1);
     }
     return child;
 }

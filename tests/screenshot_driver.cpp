@@ -14,7 +14,7 @@
 
 #include "colortablemodel.h"
 #include "dialogs.h"
-#include "form1.h"
+#include "windowdocument.h"
 #include "french.h"
 
 #include <QAction>
@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     auto *tree = window.findChild<QTreeView *>(QStringLiteral("TreeView1"));
     const auto *model = static_cast<const ColorTableModel *>(tree->model());
     if (parser.isSet(referenceOption)) {
-        const QModelIndex reference = findEntry(window.table(), *model, parser.value(referenceOption));
+        const QModelIndex reference = findEntry(documentOf(window).table(), *model, parser.value(referenceOption));
         if (!reference.isValid()) {
             std::fprintf(stderr, "no such reference entry\n");
             return 1;
@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
         }
         item->trigger();
     }
-    const QModelIndex entry = findEntry(window.table(), *model, parser.value(entryOption));
+    const QModelIndex entry = findEntry(documentOf(window).table(), *model, parser.value(entryOption));
     if (!entry.isValid()) {
         std::fprintf(stderr, "no such entry\n");
         return 1;

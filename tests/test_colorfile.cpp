@@ -284,11 +284,11 @@ private slots:
 
         QCOMPARE(unencodableCharacters(table), unencodable);
         QVERIFY(colorFileBytes(table).contains(written));
-        const DiskFile::StoreResult refused = writeColorFile(table, Unencodable::Refuse);
+        const DiskFile::StoreResult refused = writeColorFile(table, table.path, Unencodable::Refuse);
         QCOMPARE(refused.ok, unencodable.isEmpty());
         QCOMPARE(QFileInfo::exists(table.path), refused.ok);
         QVERIFY(refused.ok || refused.error.contains(unencodable));
-        QVERIFY(writeColorFile(table, Unencodable::Replace).ok);
+        QVERIFY(writeColorFile(table, table.path, Unencodable::Replace).ok);
         QFile file(table.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), colorFileBytes(table));
@@ -326,7 +326,7 @@ private slots:
         ColorTable table;
         TableKeys::addSection(table, "[A]");
         table.path = path;
-        QVERIFY(writeColorFile(table).ok);
+        QVERIFY(writeColorFile(table, table.path).ok);
 
         const ReadResult result = readColorFile(path);
         const ColorTable &read = result.table;
@@ -435,7 +435,7 @@ private slots:
         ColorTable table;
         table.header = header;
         table.path = dir.filePath(name);
-        const DiskFile::StoreResult result = writeColorFile(table);
+        const DiskFile::StoreResult result = writeColorFile(table, table.path);
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
         QVERIFY(old.open(QIODevice::ReadOnly));
@@ -452,7 +452,7 @@ private slots:
         ColorTable table;
         table.header = QString::fromUtf8("# 中\r\n");
         table.path = dir.filePath("x.ini");
-        QVERIFY(writeColorFile(table, Unencodable::Replace).ok);
+        QVERIFY(writeColorFile(table, table.path, Unencodable::Replace).ok);
         QFile file(table.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("# ?\r\n\r\n"));

@@ -173,7 +173,7 @@ private slots:
         makeReference(jaune);
         QAbstractItemModelTester tester(tree()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         openThroughMenu(copyFixture(twoSections));
-        QCOMPARE(form->table().nodeCount(), 6);  // Jaune stood at node 7
+        QCOMPARE(documentOf(*form).table().nodeCount(), 6);  // Jaune stood at node 7
         for (int n = 0; n < 4; ++n)
             QVERIFY(markOf(n).isEmpty());
         QVERIFY(!contrastLabel()->isVisible());
@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(voileRow->text(0), QStringLiteral("Voile"));
         const QPoint at = list->visualItemRect(voileRow).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(form->document().currentEntry(), blanc);  // a single click chooses nothing
+        QCOMPARE(documentOf(*form).currentEntry(), blanc);  // a single click chooses nothing
         QGuiApplication::clipboard()->setText(QStringLiteral("gardé"));
         if (byKey)
             QTest::keyClick(list, Qt::Key_Return);
@@ -337,7 +337,7 @@ private slots:
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 
         QCOMPARE(tree()->currentIndex(), entryIndex(voile));
-        QCOMPARE(form->document().currentEntry(), voile);
+        QCOMPARE(documentOf(*form).currentEntry(), voile);
         QCOMPARE(texts(), QStringList({"0", "0", "0", "128"}));
         // Choosing presses no button: the clipboard and the report stay.
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("gardé"));
@@ -501,7 +501,7 @@ private slots:
         QCOMPARE((QList<QStringList>{valuesOf(blanc), valuesOf(jaune), valuesOf(voile)}), before);
         QCOMPARE(texts(), QStringList({"255", "255", "0", "255"}));
         QVERIFY(!form->isWindowModified());
-        QVERIFY(!form->document().history()->canUndo());
+        QVERIFY(!documentOf(*form).history()->canUndo());
         QCOMPARE(entryIndex(jaune).data(Qt::DecorationRole).value<QColor>(), QColor(255, 255, 0));
         QCOMPARE(entryIndex(jaune).data(ColorTableModel::SeenColorRole).value<QColor>(),
                  simulated(QColor(255, 255, 0), vision));

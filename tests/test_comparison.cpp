@@ -137,14 +137,14 @@ private slots:
                 QTest::keyClick(list(), Qt::Key_Return);
             else
                 QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
-            QCOMPARE(form->document().currentEntry(), entry);
+            QCOMPARE(documentOf(*form).currentEntry(), entry);
             QCOMPARE(tree()->currentIndex(), entryIndex(entry));
             QVERIFY(window()->isVisible());
         }
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("avant"));
         // A removed entry is in no tree: choosing it changes nothing.
         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(rowNamed("Perdue")).center());
-        QCOMPARE(form->document().currentEntry(), survol);
+        QCOMPARE(documentOf(*form).currentEntry(), survol);
     }
 
     // An edit shows in the list, the chosen row still chosen.

@@ -71,7 +71,7 @@ QString saveUnderSizeLimit(const ColorTable &table, rlim_t limit)
         DiskFile::ignoreFileSizeSignal();
         const rlimit small{limit, limit};
         setrlimit(RLIMIT_FSIZE, &small);
-        return said(writeColorFile(table));
+        return said(writeColorFile(table, table.path));
     });
     return end.signal != 0 ? QStringLiteral("ended by signal %1").arg(end.signal) : QString::fromUtf8(end.said);
 }
@@ -197,7 +197,7 @@ private slots:
         killPoint = DiskFile::SavePoint(point);
         const ChildEnd end = inChild(scene.user, [&] {
             DiskFile::savePointHook = killAtPoint;
-            return said(writeColorFile(tableOf(now, scene.path)));
+            return said(writeColorFile(tableOf(now, scene.path), scene.path));
         });
 
         const QString left = outcome(scene.path, old, now);
@@ -212,7 +212,7 @@ private slots:
         if (left == "journal") {
             // Saved over, the file would leave its journal to offer an older content later.
             const QByteArray torn = readBytes(scene.path);
-            const ChildEnd over = inChild(scene.user, [&] { return said(writeColorFile(tableOf(now, scene.path))); });
+            const ChildEnd over = inChild(scene.user, [&] { return said(writeColorFile(tableOf(now, scene.path), scene.path)); });
             QVERIFY2(over.said.contains("interrompu"), over.said.constData());
             QCOMPARE(readBytes(scene.path), torn);
             QCOMPARE(DiskFile::putBackJournal(scene.path), QString());
@@ -254,7 +254,7 @@ private slots:
             int calls = 0;
             const ChildEnd end = inChild(scene.user, [&] {
                 SyscallFaults::failCall(call, error);
-                const DiskFile::StoreResult result = writeColorFile(tableOf(now, scene.path));
+                const DiskFile::StoreResult result = writeColorFile(tableOf(now, scene.path), scene.path);
                 const int made = SyscallFaults::callsMade();
                 SyscallFaults::failCall(0, 0);
                 return QByteArray::number(made) + '\n' + said(result);
@@ -292,7 +292,7 @@ private slots:
         SaveScene scene(way, colourFile(3000));
         QVERIFY(scene.ready);
         SyscallFaults::failCall(0, 0);
-        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path), scene.path);
         QVERIFY2(result.ok, qPrintable(result.error));
         const std::vector<std::string> calls = SyscallFaults::callsLog();
         bool unsynced = false;
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(::stat(name.constData(), &before), 0);
 
         const QByteArray text = colourFile(900, "Nouvelle");
-        const DiskFile::StoreResult result = writeColorFile(tableOf(text, scene.path));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(text, scene.path), scene.path);
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(readBytes(scene.path), text);
         struct stat after;
@@ -384,7 +384,7 @@ private slots:
                     ::close(start[1]);
                     char go;
                     while (::read(start[0], &go, 1) > 0) {}
-                    return said(writeColorFile(tableOf(texts[n], scene.path), Unencodable::Refuse, &read));
+                    return said(writeColorFile(tableOf(texts[n], scene.path), scene.path, Unencodable::Refuse, &read));
                 });
             }
             ::close(start[0]);
@@ -424,7 +424,7 @@ private slots:
         const Child saving = startChild(0, [&] {
             // The lock goes with the last descriptor of the file that holds it.
             ::close(held);
-            return said(writeColorFile(tableOf(colourFile(3000, "Nouvelle"), scene.path)));
+            return said(writeColorFile(tableOf(colourFile(3000, "Nouvelle"), scene.path), scene.path));
         });
         const QByteArray theirs = colourFile(2500, "Leur");
         int heldNew = -1;
@@ -509,7 +509,7 @@ private slots:
         killPoint = DiskFile::SavePoint::Midway;
         inChild(scene.user, [&] {
             DiskFile::savePointHook = killAtPoint;
-            return said(writeColorFile(tableOf(colourFile(8000, "Nouvelle"), scene.path)));
+            return said(writeColorFile(tableOf(colourFile(8000, "Nouvelle"), scene.path), scene.path));
         });
         QVERIFY(DiskFile::hasJournal(scene.path));
         QCOMPARE(QDir(QFileInfo(scene.path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -532,7 +532,7 @@ private slots:
         const ChildEnd end = inChild(scene.user, [&] {
             qputenv("XDG_STATE_HOME", QFile::encodeName(state));
             ::umask(022);
-            return said(writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path)));
+            return said(writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path), scene.path));
         });
         QCOMPARE(end.said, QByteArray("saved"));
         for (const QString &folder : {base.filePath("etat"), state, state + "/kelvracolor"}) {
@@ -567,7 +567,7 @@ private slots:
         killPoint = DiskFile::SavePoint::Midway;
         inChild(0, [&] {
             DiskFile::savePointHook = killAtPoint;
-            return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path)));
+            return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path), scene.path));
         });
         const QString journal = QFileInfo(scene.path).absolutePath() + "/.couleurs.ini.kelvra-journal";
         QCOMPARE(::chown(QFile::encodeName(journal).constData(), uid_t(journalOwner), gid_t(journalOwner)), 0);
@@ -590,7 +590,7 @@ private slots:
         const auto unhook = qScopeGuard([] { DiskFile::savePointHook = nullptr; });
         for (const DiskFile::Stamp *expected : {&chosen, static_cast<const DiskFile::Stamp *>(nullptr)}) {
             QVERIFY(!QFile::exists(path) || QFile::remove(path));
-            const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(300), path), Unencodable::Refuse, expected);
+            const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(300), path), path, Unencodable::Refuse, expected);
             QVERIFY(!result.ok);
             QVERIFY(result.changedOnDisk);
             QCOMPARE(readBytes(path), QByteArray("autre"));
@@ -631,7 +631,7 @@ private slots:
             killPoint = DiskFile::SavePoint::BeforeRenaming;
             inChild(0, [&] {
                 DiskFile::savePointHook = killAtPoint;
-                return said(writeColorFile(tableOf(colourFile(5000, "Tuee"), scene.path)));
+                return said(writeColorFile(tableOf(colourFile(5000, "Tuee"), scene.path), scene.path));
             });
         } else {
             QVERIFY(writeBytes(left, "reste"));
@@ -644,7 +644,7 @@ private slots:
         if (held)
             QCOMPARE(::flock(holder, LOCK_EX), 0);
 
-        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(4000, "Nouvelle"), scene.path), scene.path);
         if (held)
             ::close(holder);
         QVERIFY2(result.ok, qPrintable(result.error));
@@ -669,12 +669,12 @@ private slots:
         killPoint = DiskFile::SavePoint::Midway;
         inChild(0, [&] {
             DiskFile::savePointHook = killAtPoint;
-            return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path)));
+            return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path), scene.path));
         });
         const QByteArray torn = readBytes(scene.path);
         QVERIFY(torn != old);
         QVERIFY(DiskFile::hasJournal(scene.otherName));
-        const DiskFile::StoreResult over = writeColorFile(tableOf(colourFile(4000, "Autre"), scene.otherName));
+        const DiskFile::StoreResult over = writeColorFile(tableOf(colourFile(4000, "Autre"), scene.otherName), scene.otherName);
         QVERIFY(!over.ok);
         QVERIFY2(over.error.contains("interrompu"), qPrintable(over.error));
         QCOMPARE(putBack ? DiskFile::putBackJournal(scene.otherName) : DiskFile::dropJournal(scene.otherName), QString());
@@ -706,7 +706,7 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(scene.path).constData(), SaveScene::nobody, SaveScene::nobody), 0);
         QCOMPARE(::chmod(QFile::encodeName(scene.path).constData(), 0200), 0);
         const QByteArray now = colourFile(4000, "Nouvelle");
-        const ChildEnd end = inChild(SaveScene::nobody, [&] { return said(writeColorFile(tableOf(now, scene.path))); });
+        const ChildEnd end = inChild(SaveScene::nobody, [&] { return said(writeColorFile(tableOf(now, scene.path), scene.path)); });
         QCOMPARE(end.said, twoNames ? QByteArray("Permission refusée") : QByteArray("saved"));
         QCOMPARE(readBytes(scene.path), twoNames ? old : now);
         struct stat after;
@@ -784,7 +784,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         struct stat before;
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
-        auto saving = std::async(std::launch::async, [&] { return writeColorFile(tableOf(colourFile(300), path)); });
+        auto saving = std::async(std::launch::async, [&] { return writeColorFile(tableOf(colourFile(300), path), path); });
         if (saving.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
             // A writer blocked in opening the FIFO: a reader that comes and goes lets it end.
             ::close(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK));
@@ -872,7 +872,7 @@ private slots:
             QVERIFY(addHardLink(path, dir.filePath("autre.ini")));
         QVERIFY(disk.fill());
 
-        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(textSize), path));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(colourFile(textSize), path), path);
         QVERIFY(!result.ok);
         QCOMPARE(result.error, QStringLiteral("Plus d'espace disponible sur le périphérique"));
         QCOMPARE(readBytes(path), old);
@@ -924,7 +924,7 @@ private slots:
         const QString saved = link == "symbolic" ? other : target;
 
         const QByteArray text = colourFile(textSize);
-        const DiskFile::StoreResult result = writeColorFile(tableOf(text, saved));
+        const DiskFile::StoreResult result = writeColorFile(tableOf(text, saved), saved);
         QVERIFY2(result.ok, qPrintable(result.error));
         struct stat after;
         QCOMPARE(::stat(name.constData(), &after), 0);

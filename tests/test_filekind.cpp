@@ -1,6 +1,8 @@
 #include "readback.h"
 #include "filekind.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Telling UTF-8 text and files of another kind from colour files.
@@ -27,6 +29,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, utf8);
         QCOMPARE(FileKind::looksUtf8(bytes), utf8);
+        QCOMPARE(FileKind::utf8Text(bytes).has_value(), utf8);
     }
 
     // The UTF-8 text reads as the same text in the code page; what the code
@@ -47,30 +50,44 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, codePage);
         QFETCH(QString, unencodable);
-        const FileKind::CodePageText text = FileKind::fromUtf8(bytes);
-        QCOMPARE(text.bytes, codePage);
-        QCOMPARE(text.unencodable, unencodable);
+        const std::optional<FileKind::CodePageText> text = FileKind::utf8Text(bytes);
+        QVERIFY(text);
+        QCOMPARE(text->bytes, codePage);
+        QCOMPARE(text->unencodable, unencodable);
     }
 
-    // Only a table with something beyond ASCII is worth reading again.
+    // Only a file with something beyond ASCII is worth reading again: the
+    // reading notes it, wherever it stands, even in text it ignores or in a
+    // later piece of a large file.
     void beyondAsciiIsFoundWhereverItStands_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("beyond");
-        QTest::newRow("ASCII") << QByteArray("# a\r\n[S]\r\nA=1, 2, 3, 4\r\n") << false;
+        const QByteArray ascii = "# a\r\n[S]\r\nA=1, 2, 3, 4\r\n";
+        QTest::newRow("ASCII") << ascii << false;
         QTest::newRow("header") << QByteArray("# \xC3\xA9\r\n[S]\r\nA=1, 2, 3, 4\r\n") << true;
         QTest::newRow("section") << QByteArray("[\xC3\xA9]\r\nA=1, 2, 3, 4\r\n") << true;
         QTest::newRow("name") << QByteArray("[S]\r\n\xC3\xA9=1, 2, 3, 4\r\n") << true;
         QTest::newRow("value") << QByteArray("[S]\r\nA=1, 2, 3, \xC3\xA9\r\n") << true;
+        QTest::newRow("text reading ignores") << QByteArray("[S]\r\nA=1, 2, 3, 4, \xC3\xA9\r\n") << true;
+        QTest::newRow("byte-order mark, ASCII after") << QByteArray("\xEF\xBB\xBF") + ascii << true;
+        const QByteArray large = ascii.repeated((3 << 20) / ascii.size());
+        QTest::newRow("large, ASCII") << large << false;
+        QTest::newRow("large, at its end") << large + "B=1, 2, 3, \xC3\xA9\r\n" << true;
     }
 
     void beyondAsciiIsFoundWhereverItStands()
     {
         QFETCH(QByteArray, file);
         QFETCH(bool, beyond);
-        ColorTable table;
-        readColorText(file, table);
-        QCOMPARE(FileKind::holdsBeyondAscii(table), beyond);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.ini"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(file) == file.size());
+        written.close();
+        const ReadResult result = readColorFile(path);
+        QVERIFY(result.ok);
+        QCOMPARE(result.beyondAscii, beyond);
     }
 
     void colourFilesAreToldFromOthers_data()

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>("Text5")->toPlainText(),
                  QStringLiteral("#################\n# Fichier d'essai\n#################\n"));
         QCOMPARE(panel2(), QStringLiteral("Fichier: ") + path);
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QVERIFY(!form->isWindowModified());
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -137,7 +137,7 @@ private slots:
         action("open")->trigger();  // no answer: the dialog was cancelled
 
         QCOMPARE(dialogs.filters.size(), 2);
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(panel2(), QStringLiteral("Fichier: ") + path);
         QCOMPARE(tree()->model()->rowCount(), 2);
         QCOMPARE(valuesOf(3), QStringList({"1", "2", "3", "200"}));
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(shown.text.startsWith(QStringLiteral("Impossible d'ouvrir le fichier « ") + badPath + " »"));
         QVERIFY2(shown.text.split(QStringLiteral("\r\n")).value(1).size() > 0, "the reason is given");
         QVERIFY(!shown.waitCursor);
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(panel2(), QStringLiteral("Fichier: ") + path);
         QCOMPARE(tree()->model()->rowCount(), 2);
         QCOMPARE(valuesOf(0), QStringList({"77", "20", "30", "40"}));
@@ -210,13 +210,13 @@ private slots:
             clickEntry(1);
             tree()->setFocus();
             tree()->setCurrentIndex(tree()->model()->index(0, 0));  // the section: nothing to load
-            QCOMPARE(form->document().currentEntry(), 1);
+            QCOMPARE(documentOf(*form).currentEntry(), 1);
             QTest::keyClick(tree(), Qt::Key_Down);
         } else {
             clickEntry(0);
         }
 
-        QCOMPARE(form->document().currentEntry(), 0);
+        QCOMPARE(documentOf(*form).currentEntry(), 0);
         QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
         QCOMPARE(slider(1)->value(), 10);
         QCOMPARE(slider(2)->value(), 20);
@@ -230,7 +230,7 @@ private slots:
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
                           tree()->visualRect(tree()->model()->index(1, 0)).center());
         QCOMPARE(texts(), QStringList({"10", "20", "30", "40"}));
-        QCOMPARE(form->document().currentEntry(), 0);
+        QCOMPARE(documentOf(*form).currentEntry(), 0);
     }
 
     // After opening, the fields show the entry that keeps the current number,
@@ -249,7 +249,7 @@ private slots:
         writeBytes(dir->filePath(QStringLiteral("une.ini")), "[A]\r\nSeule=5, 6, 7, 8\r\n");
         dialogs.saveChoices << CommonDialog::SaveChoice::Discard;
         openThroughMenu(dir->filePath(QStringLiteral("une.ini")));
-        QCOMPARE(form->table().valueCount(ValueList::Rouge), 1);
+        QCOMPARE(documentOf(*form).table().valueCount(ValueList::Rouge), 1);
         QVERIFY(!tree()->currentIndex().isValid());
         QVERIFY(!text(1)->isEnabled());
         typeInto(text(1), QStringLiteral("99"));
@@ -365,8 +365,8 @@ private slots:
         dialogs.messages.clear();
         typeInto(text(2), QStringLiteral("99"));
         QCOMPARE(preview()->backgroundColor().green(), 2);
-        QCOMPARE(form->table().valueCount(ValueList::Vert), 3);
-        QCOMPARE(TableKeys::values(form->table(), ValueList::Vert), QStringList({"2", "6", "10"}));
+        QCOMPARE(documentOf(*form).table().valueCount(ValueList::Vert), 3);
+        QCOMPARE(TableKeys::values(documentOf(*form).table(), ValueList::Vert), QStringList({"2", "6", "10"}));
         QVERIFY(!form->isWindowModified());
     }
 
@@ -426,7 +426,7 @@ private slots:
 
         const QString copy = dir->filePath(QStringLiteral("copie.ini"));
         QCOMPARE(dialogs.presetNames, QStringList{original});
-        QCOMPARE(form->table().path, copy);
+        QCOMPARE(documentOf(*form).table().path, copy);
         QCOMPARE(panel2(), QStringLiteral("Fichier: ") + copy);
         QVERIFY(readBytes(copy).contains("Fond=77, 20"));
         QCOMPARE(readBytes(original), fixtureBytes(twoSections));
@@ -443,7 +443,7 @@ private slots:
         const QString path = openAndEdit();
         action("saveas")->trigger();  // no answer: cancelled
 
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(readBytes(path), fixtureBytes(twoSections));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{twoSections});
         QVERIFY(form->isWindowModified());
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(shown.kind, CommonDialog::MessageKind::Critical);
         QVERIFY(shown.text.startsWith(QStringLiteral("Impossible d'enregistrer le fichier « ") + target + " »"));
         QVERIFY2(shown.text.split(QStringLiteral("\r\n")).value(1).size() > 0, "the reason is given");
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(panel2(), QStringLiteral("Fichier: ") + path);
         QCOMPARE(valuesOf(0).value(0), QStringLiteral("77"));
         QVERIFY(form->isWindowModified());
@@ -556,7 +556,7 @@ private slots:
         if (how == "quit" || how == "close") {
             QCOMPARE(form->isVisible(), !goesOn);
         } else {
-            QCOMPARE(form->table().path, goesOn ? other : path);
+            QCOMPARE(documentOf(*form).table().path, goesOn ? other : path);
             QCOMPARE(form->isWindowModified(), !goesOn);
         }
     }
@@ -593,7 +593,7 @@ private slots:
     {
         const QString path = copyFixture(twoSections);
         dropFile(child<QLabel>("Picture1"), path);
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(tree()->model()->rowCount(), 2);
     }
 

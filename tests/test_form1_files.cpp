@@ -139,7 +139,7 @@ private slots:
         if (asked)
             QVERIFY(dialogs.questions.first().text.contains(existing));
         QCOMPARE(savedEdit(existing), goOn);
-        QCOMPARE(form->table().path, goOn ? existing : original);
+        QCOMPARE(documentOf(*form).table().path, goOn ? existing : original);
         QCOMPARE(form->isWindowModified(), !goOn);
         if (!goOn)
             QCOMPARE(readBytes(existing), QByteArray("ancien"));
@@ -153,7 +153,7 @@ private slots:
         action("new")->trigger();  // cancelled: no answer given
         QCOMPARE(dialogs.saveTitles, QStringList{QStringLiteral("Nouveau fichier de couleurs")});
         QCOMPARE(dialogs.presetNames, QStringList{QFileInfo(path).absolutePath()});
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
     }
 
     void fileChangedOnDiskAsksBeforeSaving_data()
@@ -272,7 +272,7 @@ private slots:
         QVERIFY(asked.endsWith(QStringLiteral("[&Remettre l'ancien contenu] [&Garder le fichier tel qu'il est]")));
         QCOMPARE(readBytes(path), way == 0 ? old : torn);
         QCOMPARE(DiskFile::hasJournal(path), !way);
-        QCOMPARE(form->table().path, way ? path : QString());
+        QCOMPARE(documentOf(*form).table().path, way ? path : QString());
         // Opened again, the file asks only while its journal is there.
         dialogs.wayAnswers << 0;
         QVERIFY(form->openFile(path));
@@ -334,7 +334,7 @@ private slots:
 
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("n'est pas un fichier ordinaire")));
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(valuesOf(0).value(0), QStringLiteral("77"));
         QVERIFY(form->isWindowModified());
     }
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(dialogs.questions.size(), 1);
         QVERIFY(form->isVisible());
         QVERIFY(form->isWindowModified());
-        QCOMPARE(form->table().path, path);
+        QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(dialogs.messages.size(), 1);
         const QStringList said = dialogs.messages.first().text.split(QStringLiteral("\r\n"));
         QVERIFY(said.value(0).startsWith(QStringLiteral("Impossible d'enregistrer le fichier « ") + path));
@@ -382,6 +382,30 @@ private slots:
         if (!goOn)
             QCOMPARE(readBytes(path), before);
         QCOMPARE(form->isWindowModified(), !goOn);
+    }
+
+    // "Nouveau" over a read-only file asks first; what another program writes
+    // there while the question is open is not written over.
+    void newFileKeepsWhatIsWrittenWhileAsked()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root, whom the bits do not stop, to save over a read-only file");
+        const QString path = dir->filePath(QStringLiteral("neuf.ini"));
+        const QByteArray name = QFile::encodeName(path);
+        writeBytes(path, "ancien");
+        QCOMPARE(::chmod(name.constData(), 0444), 0);
+        const QByteArray theirs = "# écrit pendant la question\r\n";
+        dialogs.whileAsking = [&] { writeBytes(path, theirs); };
+        dialogs.saveAnswers << path;
+        dialogs.goOnAnswers << true;
+        action("new")->trigger();
+
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY(dialogs.questions.first().text.contains(QStringLiteral("lecture seule")));
+        QCOMPARE(readBytes(path), theirs);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.messages.first().text.contains(QStringLiteral("modifié par un autre programme")));
+        QCOMPARE(documentOf(*form).path(), QString());
     }
 
     void whatASaveCannotKeepIsToldFirst_data()
@@ -514,7 +538,7 @@ private slots:
         QVERIFY(!form->openFile(path));
 
         QCOMPARE(dialogs.questions.size(), 1);
-        QCOMPARE(form->table().path, edited);
+        QCOMPARE(documentOf(*form).table().path, edited);
         QCOMPARE(valuesOf(0).value(0), QStringLiteral("77"));
         QVERIFY(form->isWindowModified());
     }

@@ -63,7 +63,7 @@ private slots:
         openThroughMenu(path);
         QCOMPARE(valuesOf(0), expected);
         QCOMPARE(valuesOf(1), QStringList({"255", "128", "0", "255"}));
-        QCOMPARE(form->table().nodeCount(), 6);
+        QCOMPARE(documentOf(*form).table().nodeCount(), 6);
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(readBytes(path).startsWith(fixed.toLatin1() + "\r\n\r\n[Fen"));
         QVERIFY(!form->isWindowModified());
         openThroughMenu(path);
-        QCOMPARE(form->table().header, fixed);
+        QCOMPARE(documentOf(*form).table().header, fixed);
     }
 
     // Text a save would lose is told after opening; a file a save would only

@@ -139,7 +139,7 @@ private slots:
         // The editor hands its text over once the key has been handled.
         QTRY_COMPARE(rows().at(2), QStringLiteral("  Cadre"));
         action("save")->trigger();
-        QVERIFY(readBytes(form->document().path()).contains("Fond=10, 20, 30, 40\r\nCadre=0, 0, 0, 255\r\n"));
+        QVERIFY(readBytes(documentOf(*form).path()).contains("Fond=10, 20, 30, 40\r\nCadre=0, 0, 0, 255\r\n"));
     }
 
     // A refused name says why and leaves the editor open with the text typed.
@@ -410,7 +410,7 @@ private slots:
                 tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre], which holds Fond
             }
             pressInTree(Qt::Key_Delete);
-            QVERIFY(!form->document().hasCurrentEntry());
+            QVERIFY(!documentOf(*form).hasCurrentEntry());
         }
         QList<QWidget *> controls;
         for (int n = 1; n <= 4; ++n)
@@ -454,7 +454,7 @@ private slots:
         QTest::keyClicks(child<QLineEdit>("Filtre"), filter);
         tree()->setCurrentIndex(tree()->model()->index(0, 0));  // [Fenêtre]: Fond, Texte
         pressInTree(Qt::Key_Delete);
-        QCOMPARE(form->table().roots().size(), 1);
+        QCOMPARE(documentOf(*form).table().roots().size(), 1);
         QCOMPARE(form->statusBar()->currentMessage(), told);
     }
 
@@ -542,7 +542,7 @@ private slots:
         dialogs.saveAnswers << chosen;
         action("new")->trigger();
         const QString path = chosen + QStringLiteral(".ini");
-        QCOMPARE(form->document().path(), path);
+        QCOMPARE(documentOf(*form).path(), path);
         QCOMPARE(readBytes(path), (ColorTable::defaultHeader() + QStringLiteral("\r\n")).toLatin1());
         QCOMPARE(rows(), QStringList());
         QVERIFY(!form->isWindowModified());

@@ -34,7 +34,7 @@ class TestInterchangeEditor : public Form1Fixture
         const QString path = dir->filePath(name);
         writeBytes(path, bytes);
         QStringList before;
-        const auto connection = connect(&form->document(), &ColorDocument::aboutToBeReplaced, this, [&] {
+        const auto connection = connect(&documentOf(*form), &ColorDocument::aboutToBeReplaced, this, [&] {
             for (const ScriptedDialogs::Shown &shown : dialogs.messages)
                 before << shown.text;
         });
@@ -96,9 +96,9 @@ private slots:
         openThroughMenu(copyFixture(twoSections));
         importThroughMenu(name, bytes);
 
-        QCOMPARE(entryLines(form->table()), entries);
-        QVERIFY(form->document().path().isEmpty());
-        QVERIFY(form->document().isModified());
+        QCOMPARE(entryLines(documentOf(*form).table()), entries);
+        QVERIFY(documentOf(*form).path().isEmpty());
+        QVERIFY(documentOf(*form).isModified());
         QVERIFY(form->isWindowModified());
         QVERIFY(action("save")->isEnabled());
         QVERIFY(!form->findChild<QAction *>(QStringLiteral("compareWithSaved"))->isEnabled());
@@ -108,9 +108,9 @@ private slots:
         dialogs.saveAnswers << saved;
         action("save")->trigger();
         QCOMPARE(dialogs.presetNames, QStringList{QString()});
-        QCOMPARE(form->document().path(), saved + QStringLiteral(".ini"));
-        QVERIFY(!form->document().isModified());
-        QCOMPARE(readBytes(saved + QStringLiteral(".ini")), colorFileBytes(form->table()));
+        QCOMPARE(documentOf(*form).path(), saved + QStringLiteral(".ini"));
+        QVERIFY(!documentOf(*form).isModified());
+        QCOMPARE(readBytes(saved + QStringLiteral(".ini")), colorFileBytes(documentOf(*form).table()));
     }
 
     // Closing asks about the imported document as about any unsaved one.
@@ -149,13 +149,13 @@ private slots:
         QFETCH(QString, said);
         const QString path = copyFixture(twoSections);
         openThroughMenu(path);
-        const QByteArray before = colorFileBytes(form->table());
+        const QByteArray before = colorFileBytes(documentOf(*form).table());
         importThroughMenu(name, bytes);
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY2(dialogs.messages[0].text.contains(said), qPrintable(dialogs.messages[0].text));
-        QCOMPARE(form->document().path(), path);
-        QCOMPARE(colorFileBytes(form->table()), before);
-        QVERIFY(!form->document().isModified());
+        QCOMPARE(documentOf(*form).path(), path);
+        QCOMPARE(colorFileBytes(documentOf(*form).table()), before);
+        QVERIFY(!documentOf(*form).isModified());
     }
 
     // Unsaved changes are asked about first; cancelling that question imports nothing.
@@ -167,7 +167,7 @@ private slots:
         action("import")->trigger();
         QCOMPARE(dialogs.questions.size(), 1);
         QCOMPARE(dialogs.openAnswers.size(), 1);  // the file dialog did not open
-        QCOMPARE(form->document().path(), path);
+        QCOMPARE(documentOf(*form).path(), path);
     }
 
     void exportWritesTheChosenFormat_data()
@@ -200,10 +200,10 @@ private slots:
         QCOMPARE(dialogs.typeLists.value(0).size(), 3);
         QCOMPARE(dialogs.questions.size(), asked ? 1 : 0);
         const auto expected =
-            Interchange::exportTable(form->table(), Interchange::Format(format), QStringLiteral("editor-two-sections"));
+            Interchange::exportTable(documentOf(*form).table(), Interchange::Format(format), QStringLiteral("editor-two-sections"));
         QCOMPARE(readBytes(dir->filePath(written)), expected.bytes);
-        QCOMPARE(form->document().path(), path);
-        QVERIFY(form->document().isModified());
+        QCOMPARE(documentOf(*form).path(), path);
+        QVERIFY(documentOf(*form).isModified());
         QVERIFY(dialogs.messages.isEmpty());
     }
 

@@ -91,7 +91,7 @@ class TestScreenPick : public Form1Fixture
 {
     Q_OBJECT
 
-    QUndoStack *history() const { return form->document().history(); }
+    QUndoStack *history() const { return documentOf(*form).history(); }
     DesktopScreenPicker *picker() const { return form->findChild<DesktopScreenPicker *>(); }
 
     // The first entry (10, 20, 30, alpha 40) is current, and the picker knows how it will pick.
@@ -210,7 +210,7 @@ private slots:
     {
         FakePortal portal(portalColour(0.0, 1.0, 0.331));
         showNewWindow();
-        QVERIFY(!form->document().hasCurrentEntry());
+        QVERIFY(!documentOf(*form).hasCurrentEntry());
         QTRY_COMPARE(picker()->way(), DesktopScreenPicker::Way::Portal);
 
         action("screenPick")->trigger();

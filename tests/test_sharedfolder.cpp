@@ -224,7 +224,7 @@ private slots:
                 qputenv("XDG_STATE_HOME", QFile::encodeName(scene.state));
                 ::umask(077);
                 const DiskFile::StoreResult result =
-                    writeColorFile(tableOf(now, scene.path), Unencodable::Refuse, &chosen);
+                    writeColorFile(tableOf(now, scene.path), scene.path, Unencodable::Refuse, &chosen);
                 return result.ok ? QByteArray("saved") : result.error.toUtf8();
             },
             users.group);
@@ -282,7 +282,7 @@ private slots:
                 if (point == DiskFile::SavePoint::Midway)
                     raise(SIGKILL);
             };
-            writeColorFile(tableOf(colourFile(5000, newSecret), scene.path));
+            writeColorFile(tableOf(colourFile(5000, newSecret), scene.path), scene.path);
             return QByteArray();
         });
         const QString journal = scene.shared + "/.couleurs.ini.kelvra-journal";

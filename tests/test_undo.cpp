@@ -157,17 +157,17 @@ private slots:
 
     void headerEditsUndo()
     {
-        const QString header = form->table().header;
+        const QString header = documentOf(*form).table().header;
         headerBox()->moveCursor(QTextCursor::End);
         QTest::keyClicks(headerBox(), QStringLiteral("# ajout"));
-        QCOMPARE(form->table().header, header + QStringLiteral("# ajout"));
+        QCOMPARE(documentOf(*form).table().header, header + QStringLiteral("# ajout"));
         QVERIFY(form->isWindowModified());
         undo();
-        QCOMPARE(form->table().header, header);
+        QCOMPARE(documentOf(*form).table().header, header);
         QCOMPARE(headerBox()->toPlainText(), QString(header).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QVERIFY(!form->isWindowModified());
         redo();
-        QCOMPARE(form->table().header, header + QStringLiteral("# ajout"));
+        QCOMPARE(documentOf(*form).table().header, header + QStringLiteral("# ajout"));
         QCOMPARE(headerBox()->toPlainText(),
                  QString(header + QStringLiteral("# ajout")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }

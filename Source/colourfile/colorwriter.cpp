@@ -279,7 +279,8 @@ void colorFilePieces(const ColorTable &table, const DiskFile::PieceSink &pieces)
     out.finish();
 }
 
-DiskFile::StoreResult writeColorFile(const ColorTable &table, Unencodable policy, const DiskFile::Stamp *expected)
+DiskFile::StoreResult writeColorFile(const ColorTable &table, const QString &path, Unencodable policy,
+                                     const DiskFile::Stamp *expected)
 {
     if (policy == Unencodable::Refuse) {
         if (const QString unencodable = unencodableCharacters(table); !unencodable.isEmpty()) {
@@ -289,5 +290,5 @@ DiskFile::StoreResult writeColorFile(const ColorTable &table, Unencodable policy
         }
     }
     return DiskFile::store(
-        table.path, [&table](const DiskFile::PieceSink &pieces) { colorFilePieces(table, pieces); }, expected);
+        path, [&table](const DiskFile::PieceSink &pieces) { colorFilePieces(table, pieces); }, expected);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Writing a table as a colour file: its bytes, whole or in pieces, stored at
-// the table's path; and which values a save gives back as they are.
+// a path; and which values a save gives back as they are.
 
 #include "colortable.h"
 #include "diskfile.h"
@@ -32,10 +32,11 @@ QString unencodableCharacters(const ColorTable &table);
 
 enum class Unencodable { Refuse, Replace };
 
-// Stores the table's file text as the whole content of the file at the
-// table's path (see DiskFile::store), building it as it is written: on failure
-// the old file is intact. With Refuse, a table holding characters the code
+// Stores the table's file text as the whole content of the file at path (see
+// DiskFile::store), building it as it is written: on failure the old file is
+// intact. The table's own path plays no part. With Refuse, a table holding characters the code
 // page cannot hold is not written and the result says which. With expected,
 // a file changed since is not written and the result says changedOnDisk.
-DiskFile::StoreResult writeColorFile(const ColorTable &table, Unencodable policy = Unencodable::Refuse,
+DiskFile::StoreResult writeColorFile(const ColorTable &table, const QString &path,
+                                     Unencodable policy = Unencodable::Refuse,
                                      const DiskFile::Stamp *expected = nullptr);

@@ -2,7 +2,10 @@
 
 #include "filelock.h"
 #include "filesteps.h"
+#include "savejournal.h"
 #include "saveways.h"
+
+#include <QFileInfo>
 
 #include <csignal>
 
@@ -104,6 +107,68 @@ StoreResult store(const QString &path, const Content &content, const Stamp *expe
     if (const Step step = lockFile(name, locked); step.failed())
         return failed(step.error == EWOULDBLOCK ? busyReason : reason(step.error));
     return storeLocked(path, content, expected, locked);
+}
+
+LeftJournal::LeftJournal(const QString &path) : m_canonical(QFileInfo(path).canonicalFilePath())
+{
+    if (auto journal = journalOf(m_canonical))
+        m_journal = std::make_unique<Journal>(std::move(*journal));
+}
+
+LeftJournal::~LeftJournal() = default;
+
+QString LeftJournal::putBack()
+{
+    return settle(true);
+}
+
+QString LeftJournal::drop()
+{
+    return settle(false);
+}
+
+// Puts the journal's content back, or keeps the file as it is, then removes
+// the journal; all under the file's lock. The journal's content is read
+// there, once; removing it takes only the journal found, as long as its name
+// still holds it: another instance may have settled it meanwhile.
+QString LeftJournal::settle(bool putBack)
+{
+    if (!m_journal)
+        return {};
+    LockedFile locked;
+    if (const Step step = lockFile(nativeName(m_canonical), locked); step.failed())
+        return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
+    std::optional<Journal> journal;
+    if (locked.file.isOpen())
+        journal = putBack ? readJournal(m_journal->name, locked.status, true) : *m_journal;
+    if (!journal)
+        return QStringLiteral("Le contenu d'avant n'a pas pu être relu ; le fichier est laissé tel qu'il est.");
+    Stamp ignored;
+    // Kept as it is, the file may hold the bytes a save cut short by a kill
+    // left in the system's cache only: they reach the disk before the journal
+    // goes, or a power cut could leave a file that neither the user kept nor
+    // the journal holds.
+    Step step = putBack ? rewrite(nativeName(m_canonical), journal->old, ignored) : check(::fsync(locked.file.fd()));
+    if (!step.failed())
+        step = removeJournal(journal->name, journal->status);
+    if (!step.failed())
+        m_journal.reset();
+    return step.failed() ? reason(step.error) : QString();
+}
+
+bool hasJournal(const QString &path)
+{
+    return LeftJournal(path).exists();
+}
+
+QString putBackJournal(const QString &path)
+{
+    return LeftJournal(path).putBack();
+}
+
+QString dropJournal(const QString &path)
+{
+    return LeftJournal(path).drop();
 }
 
 void ignoreFileSizeSignal()

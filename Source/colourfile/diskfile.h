@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
 // The file system under reading and writing: regular files only, the stamp
 // that tells whether another program changed a file, and a save that either
@@ -63,13 +64,37 @@ QString saveLosses(const QString &path);
 // not saved until the journal is put back or dropped.
 StoreResult store(const QString &path, const Content &content, const Stamp *expected = nullptr);
 
-// Whether a save of the file at path was interrupted and left its journal:
-// the file's content before that save.
+// The journal an interrupted save of a file left: the file's content before
+// that save. Looked for once, from the file's canonical path worked out once,
+// reading only the journal's head; then put back or dropped as found, under
+// the file's lock, so that another instance that settled it meanwhile is not
+// undone.
+struct Journal;
+class LeftJournal
+{
+public:
+    explicit LeftJournal(const QString &path);
+    ~LeftJournal();
+    LeftJournal(const LeftJournal &) = delete;
+    LeftJournal &operator=(const LeftJournal &) = delete;
+
+    bool exists() const { return m_journal != nullptr; }
+    // Puts the journal's content back as the file's, then removes the
+    // journal. The reason in French on failure, else an empty text.
+    QString putBack();
+    // Removes the journal, keeping the file as it is.
+    QString drop();
+
+private:
+    QString settle(bool putBack);
+
+    QString m_canonical;
+    std::unique_ptr<Journal> m_journal;
+};
+
+// The same, each at once.
 bool hasJournal(const QString &path);
-// Puts the journal's content back as the file's, then removes the journal.
-// The reason in French on failure, else an empty text.
 QString putBackJournal(const QString &path);
-// Removes the journal, keeping the file as it is.
 QString dropJournal(const QString &path);
 
 // A file-size limit (ulimit -f) makes the system end a program whose write

@@ -11,56 +11,30 @@ namespace {
 
 const QByteArray byteOrderMark = "\xEF\xBB\xBF";
 
-bool beyondAscii(char c)
-{
-    return uchar(c) >= 0x80;
-}
-
-bool bytesBeyondAscii(QByteArrayView bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), beyondAscii);
-}
-
-bool textBeyondAscii(QStringView text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
-}
-
 }  // namespace
 
 namespace FileKind {
 
-bool holdsBeyondAscii(const ColorTable &table)
+bool holdsBeyondAscii(QByteArrayView bytes)
 {
-    if (textBeyondAscii(table.header))
-        return true;
-    for (int position = 0; position < table.nodeCount(); ++position)
-        if (bytesBeyondAscii(table.textBytes(position)))
-            return true;
-    for (ValueList list : valueLists) {
-        const QList<QString> texts = table.nonNumberValues(list);
-        if (std::any_of(texts.begin(), texts.end(), textBeyondAscii))
-            return true;
-    }
-    return false;
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
 }
 
 bool looksUtf8(QByteArrayView bytes)
 {
-    if (!bytes.startsWith(byteOrderMark) && !bytesBeyondAscii(bytes))
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);  // decoding happens here, where the result is taken
-    return !utf8.hasError();
+    return utf8Text(bytes).has_value();
 }
 
-CodePageText fromUtf8(QByteArrayView bytes)
+std::optional<CodePageText> utf8Text(QByteArrayView bytes)
 {
-    if (bytes.startsWith(byteOrderMark))
-        bytes = bytes.sliced(byteOrderMark.size());
+    const bool marked = bytes.startsWith(byteOrderMark);
+    if (!marked && !holdsBeyondAscii(bytes))
+        return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return {CodePage::encode(text), CodePage::unencodableCharacters(text)};
+    const QString text = utf8.decode(marked ? bytes.sliced(byteOrderMark.size()) : bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return CodePageText{CodePage::encode(text), CodePage::unencodableCharacters(text)};
 }
 
 EntryCounts countEntries(const ColorTable &table)

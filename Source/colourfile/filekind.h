@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 class ColorTable;
 
 // What kind of file was opened: text written in UTF-8 rather than in the
@@ -12,9 +14,9 @@ class ColorTable;
 // the user edits the file.
 namespace FileKind {
 
-// Whether the table read from a file holds a byte beyond ASCII in its header,
-// names or values: only then can the file be UTF-8 text that reads wrong.
-bool holdsBeyondAscii(const ColorTable &table);
+// Whether bytes hold one beyond ASCII: only a file that does can be UTF-8
+// text that reads wrong.
+bool holdsBeyondAscii(QByteArrayView bytes);
 
 // Bytes that are all valid UTF-8 and either start with a UTF-8 byte-order
 // mark or hold characters beyond ASCII. A mark before bytes that are no
@@ -29,7 +31,8 @@ struct CodePageText
     QByteArray bytes;
     QString unencodable;
 };
-CodePageText fromUtf8(QByteArrayView bytes);
+// The text of bytes that look like UTF-8, decoded once; none for others.
+std::optional<CodePageText> utf8Text(QByteArrayView bytes);
 
 // Entries, and those whose four values are each a number from "0" to "255".
 struct EntryCounts

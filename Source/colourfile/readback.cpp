@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "colorwriter.h"
+#include "filekind.h"
 
 #include <QHashFunctions>
 #include <QRegularExpression>
@@ -86,8 +87,10 @@ ReadResult readOnce(const QString &path)
 {
     ReadResult result;
     StreamHash file;
-    static_cast<TableReading &>(result) =
-        readColorTable(path, &result.changes, [&file](QByteArrayView piece) { file.add(piece); });
+    static_cast<TableReading &>(result) = readColorTable(path, &result.changes, [&](QByteArrayView piece) {
+        file.add(piece);
+        result.beyondAscii = result.beyondAscii || FileKind::holdsBeyondAscii(piece);
+    });
     if (result.ok && !result.changedWhileRead)
         result.changes.rewritten = wouldRewrite(result.table, result.changes, file);
     else

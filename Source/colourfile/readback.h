@@ -24,9 +24,13 @@ struct SaveChanges : LostText
 struct ReadResult : TableReading
 {
     SaveChanges changes;
+    // The file holds a byte beyond ASCII (a byte-order mark's among them):
+    // only then can it be UTF-8 text that reads wrong.
+    bool beyondAscii = false;
 };
 
-// Reads the colour file at path as readColorTable does, and tells what a save would change.
+// Reads the colour file at path as readColorTable does, tells what a save
+// would change, and notes bytes beyond ASCII as it reads them.
 ReadResult readColorFile(const QString &path);
 
 // Reads the bytes as readColorText does, and tells in changes what a save would change.

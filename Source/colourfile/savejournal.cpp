@@ -46,32 +46,6 @@ bool trustedJournal(const struct stat &journal, const struct stat &file)
     return S_ISREG(journal.st_mode) && mayHaveWritten(journal.st_uid, file) && (journal.st_mode & 022) == 0;
 }
 
-// The journal at name, when it is whole, trusted, and was written for a
-// name of the file whose status is file; its old content only when asked.
-std::optional<Journal> readJournal(const QString &name, const struct stat &file, bool withOld)
-{
-    // Not followed nor waited on: a link or a FIFO put at its name is no journal.
-    Descriptor opened(nativeName(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    struct stat st;
-    if (!opened.isOpen() || ::fstat(opened.fd(), &st) != 0 || !trustedJournal(st, file))
-        return std::nullopt;
-    QFile journal;
-    if (!journal.open(opened.fd(), QIODevice::ReadOnly) || journal.read(journalMark.size()) != journalMark)
-        return std::nullopt;
-    const qsizetype pathSize = journal.readLine(24).trimmed().toLongLong();
-    const QByteArray path = journal.read(pathSize);
-    bool sized = false;
-    const qint64 oldSize = journal.readLine(24).trimmed().toLongLong(&sized);
-    struct stat named;
-    if (path.size() != pathSize || !sized || oldSize < 0 || st.st_size - journal.pos() != oldSize
-        || ::stat(nativeName(QString::fromUtf8(path)).constData(), &named) != 0 || !sameFile(named, file))
-        return std::nullopt;
-    QByteArray old = withOld ? journal.readAll() : QByteArray();
-    if (withOld && old.size() != oldSize)
-        return std::nullopt;
-    return Journal{name, old, st};
-}
-
 // The journals in folder whose names end with suffix (and begin with prefix).
 QStringList journalsIn(const QString &folder, const QString &prefix, const QString &suffix)
 {
@@ -109,6 +83,30 @@ Step makeFolder(const QString &folder)
 }
 
 }  // namespace
+
+std::optional<Journal> readJournal(const QString &name, const struct stat &file, bool withOld)
+{
+    // Not followed nor waited on: a link or a FIFO put at its name is no journal.
+    Descriptor opened(nativeName(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st;
+    if (!opened.isOpen() || ::fstat(opened.fd(), &st) != 0 || !trustedJournal(st, file))
+        return std::nullopt;
+    QFile journal;
+    if (!journal.open(opened.fd(), QIODevice::ReadOnly) || journal.read(journalMark.size()) != journalMark)
+        return std::nullopt;
+    const qsizetype pathSize = journal.readLine(24).trimmed().toLongLong();
+    const QByteArray path = journal.read(pathSize);
+    bool sized = false;
+    const qint64 oldSize = journal.readLine(24).trimmed().toLongLong(&sized);
+    struct stat named;
+    if (path.size() != pathSize || !sized || oldSize < 0 || st.st_size - journal.pos() != oldSize
+        || ::stat(nativeName(QString::fromUtf8(path)).constData(), &named) != 0 || !sameFile(named, file))
+        return std::nullopt;
+    QByteArray old = withOld ? journal.readAll() : QByteArray();
+    if (withOld && old.size() != oldSize)
+        return std::nullopt;
+    return Journal{name, old, st};
+}
 
 QString stateFolder()
 {
@@ -211,50 +209,6 @@ QString journalLeft(const QString &journal)
     return QStringLiteral("Un enregistrement précédent de ce fichier a été interrompu ; l'ancien contenu est "
                           "gardé dans « %1 ». Rouvrez le fichier pour le remettre ou l'écarter.")
         .arg(journal);
-}
-
-bool hasJournal(const QString &path)
-{
-    return journalOf(QFileInfo(path).canonicalFilePath()).has_value();
-}
-
-namespace {
-
-// Puts the journal's content back, or keeps the file as it is, then removes
-// the journal; all under the file's lock, the journal read again under it:
-// another instance may have put it back or dropped it meanwhile.
-QString settleJournal(const QString &path, bool putBack)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!journalOf(canonical))
-        return {};
-    LockedFile locked;
-    if (const Step step = lockFile(nativeName(canonical), locked); step.failed())
-        return step.error == EWOULDBLOCK ? busyReason : reason(step.error);
-    const auto journal = locked.file.isOpen() ? journalOf(canonical, putBack) : std::nullopt;
-    if (!journal)
-        return QStringLiteral("Le contenu d'avant n'a pas pu être relu ; le fichier est laissé tel qu'il est.");
-    Stamp ignored;
-    // Kept as it is, the file may hold the bytes a save cut short by a kill
-    // left in the system's cache only: they reach the disk before the journal
-    // goes, or a power cut could leave a file that neither the user kept nor
-    // the journal holds.
-    Step step = putBack ? rewrite(nativeName(canonical), journal->old, ignored) : check(::fsync(locked.file.fd()));
-    if (!step.failed())
-        step = removeJournal(journal->name, journal->status);
-    return step.failed() ? reason(step.error) : QString();
-}
-
-}  // namespace
-
-QString putBackJournal(const QString &path)
-{
-    return settleJournal(path, true);
-}
-
-QString dropJournal(const QString &path)
-{
-    return settleJournal(path, false);
 }
 
 }  // namespace DiskFile

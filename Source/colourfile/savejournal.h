@@ -46,6 +46,10 @@ struct Journal
 // is read only withOld, as putting it back does under the file's lock.
 std::optional<Journal> journalOf(const QString &canonical, bool withOld = false);
 
+// The journal at name, when it is whole, trusted, and was written for a
+// name of the file whose status is file; its old content only when asked.
+std::optional<Journal> readJournal(const QString &name, const struct stat &file, bool withOld);
+
 // Writes and syncs the journal under a name of its own, names it, then
 // syncs its folder; written is the journal then.
 Step writeJournal(const QString &journal, const QString &canonical, QByteArrayView old, struct stat &written);

@@ -170,7 +170,7 @@ int normaliseFile(const QString &path, bool dryRun)
         tellProblems(path, layout);
         return Found;
     }
-    const DiskFile::StoreResult stored = writeColorFile(check.table, Unencodable::Refuse, &check.stamp);
+    const DiskFile::StoreResult stored = writeColorFile(check.table, path, Unencodable::Refuse, &check.stamp);
     if (!stored.ok) {
         tellTrouble(path,
                     stored.changedOnDisk ? QStringLiteral("un autre programme a modifié le fichier pendant "
@@ -259,8 +259,7 @@ int importFile(Interchange::Format format, const QString &path, const QString &o
         tellTrouble(output, QStringLiteral("rien n'est écrit"));
         return Found;
     }
-    imported.table.path = output;
-    const DiskFile::StoreResult stored = writeColorFile(imported.table);
+    const DiskFile::StoreResult stored = writeColorFile(imported.table, output);
     if (!stored.ok)
         tellTrouble(output, stored.error);
     return stored.ok ? Clean : Trouble;

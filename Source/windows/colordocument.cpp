@@ -52,17 +52,15 @@ void ColorDocument::replace(ColorTable &&table, const DiskFile::Stamp &stamp)
 
 DiskFile::StoreResult ColorDocument::save(const QString &path, Unencodable policy, const DiskFile::Stamp *expected)
 {
-    const QString previous = m_table.path;
-    m_table.path = path;
-    const DiskFile::StoreResult result = writeColorFile(m_table, policy, expected);
-    if (!result.ok) {
-        m_table.path = previous;
+    const DiskFile::StoreResult result = writeColorFile(m_table, path, policy, expected);
+    if (!result.ok)
         return result;
-    }
     m_onDisk = {path, result.stamp};
     m_history->setClean();
-    if (path != previous)
-        emit pathChanged();
+    if (path == m_table.path)
+        return result;
+    m_table.path = path;
+    emit pathChanged();
     return result;
 }
 

@@ -4,6 +4,8 @@
 #include "colordocument.h"
 #include "colortable.h"
 #include "colorvalues.h"
+#include "colorvisionview.h"
+#include "contrastlabel.h"
 #include "module1.h"
 #include "placement.h"
 #include "showncolours.h"
@@ -458,4 +460,22 @@ void ColorFrame::updatePreview(int channel)
     else
         Module1::UpdateColor(*m_tra, m_texts[0]->text(), m_texts[1]->text(), m_texts[2]->text());
     emit previewChanged();
+}
+
+void ColorFrame::followVision(const ColorVisionView &view)
+{
+    auto *contrast = new ContrastLabel(this);
+    connect(&view, &ColorVisionView::visionChanged, this, &ColorFrame::setVision);
+    const auto showContrast = [this, contrast, &view] {
+        if (!view.hasReference())
+            return contrast->showNothing();
+        contrast->showContrast(previewColor(), previewOpacity(), view.referenceColor());
+    };
+    const auto showBackdrop = [this, &view] {
+        setBackdrop(view.previewOverReference() ? std::optional(view.referenceColor()) : std::nullopt);
+    };
+    connect(this, &ColorFrame::previewChanged, contrast, showContrast);
+    connect(&view, &ColorVisionView::referenceChanged, contrast, showContrast);
+    connect(&view, &ColorVisionView::referenceChanged, this, showBackdrop);
+    connect(&view, &ColorVisionView::previewOverReferenceChanged, this, showBackdrop);
 }

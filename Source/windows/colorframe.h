@@ -13,6 +13,7 @@
 
 class ColorDocument;
 class ColorTable;
+class ColorVisionView;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -61,6 +62,11 @@ public:
     // Draws the preview and what lies under it as seen in that vision; the
     // fields and previewColor() keep the true values.
     void setVision(ColorVision::Vision vision);
+    // Follows the window's vision and reference: the preview is drawn as the
+    // vision sees it, over the reference's colour when asked, and a label on
+    // the frame tells its contrast against the reference. The view must
+    // outlive the frame.
+    void followVision(const ColorVisionView &view);
     // The sample picture, which takes dropped pictures.
     QLabel *picture1() const { return m_picture1; }
     // Each channel's field, then its slider, from red to alpha: the order Tab follows.

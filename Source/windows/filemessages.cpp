@@ -1,8 +1,8 @@
 #include "filemessages.h"
 
 #include "readback.h"
+#include "savecheck.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -24,14 +24,6 @@ QString firstLines(const QStringList &lines, qsizetype more = 0)
     if (more > 0)
         text += QStringLiteral("… et %1 de plus\r\n").arg(QLocale(QLocale::French).toString(more));
     return text;
-}
-
-// A file whose permission bits let no one write it, as editors call read-only:
-// root, whom the bits do not stop, is asked too.
-bool hasNoWriteBit(const QString &path)
-{
-    const QFileInfo file(path);
-    return file.exists() && !(file.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
 }  // namespace
@@ -99,16 +91,14 @@ bool FileMessages::mayReplaceExisting(const QString &path)
     return mayGoOn(QStringLiteral("Le fichier « %1 » existe déjà.\r\nVoulez-vous le remplacer ?").arg(path));
 }
 
-bool FileMessages::maySaveOver(const QString &path, const DiskFile::Stamp *known)
+bool FileMessages::maySaveOver(const QString &path, const SaveCheck &check)
 {
-    if (hasNoWriteBit(path)
+    if (check.readOnly
         && !mayGoOn(QStringLiteral("Le fichier est en lecture seule. L'enregistrer quand même ?\r\n« %1 »").arg(path)))
         return false;
-    const DiskFile::Stamp now = DiskFile::stampOf(path);
-    if (now.exists && known && now != *known && !mayOverwriteChanges(path))
+    if (check.changedOnDisk && !mayOverwriteChanges(path))
         return false;
-    const QString losses = DiskFile::saveLosses(path);
-    return losses.isEmpty() || mayLose(path, losses);
+    return check.losses.isEmpty() || mayLose(path, check.losses);
 }
 
 bool FileMessages::mayOverwriteChanges(const QString &path)

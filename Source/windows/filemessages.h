@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dialogs.h"
-#include "diskfile.h"
 
 #include <QStringList>
 
@@ -9,6 +8,7 @@
 
 class QWidget;
 struct SaveChanges;
+struct SaveCheck;
 
 // The file commands' questions and messages, in French, shown over the main
 // window with the program's name as their title. Each may...() question is
@@ -35,12 +35,10 @@ public:
 
     // Another file, named by the suffix added to the name the user typed.
     bool mayReplaceExisting(const QString &path);
-    // Asks before a save to path replaces a read-only file (no write bit),
-    // overwrites what another program wrote to the file since this window
-    // last read or wrote it (known: its stamp then; null when that was another
-    // file), or takes from the file something it had (see
-    // DiskFile::saveLosses). A file deleted since needs no question.
-    bool maySaveOver(const QString &path, const DiskFile::Stamp *known);
+    // Asks before a save to path replaces a read-only file, overwrites what
+    // another program wrote to the file since this window last read or wrote
+    // it, or takes from the file something it had, as the check found.
+    bool maySaveOver(const QString &path, const SaveCheck &check);
     // Another program changed the file since this window last read or wrote it.
     bool mayOverwriteChanges(const QString &path);
     bool mayReplaceUnencodable(const QString &path, const QString &characters);

@@ -48,3 +48,8 @@ QString HeaderFrame::header() const
         .replace(QChar::ParagraphSeparator, QLatin1String("\r\n"))
         .replace(QChar::LineSeparator, QLatin1String("\r\n"));
 }
+
+QWidget *HeaderFrame::textBox() const
+{
+    return m_text;
+}

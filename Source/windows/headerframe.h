@@ -18,6 +18,8 @@ public:
     explicit HeaderFrame(const ColorDocument &document, QWidget *parent = nullptr);
 
     QString header() const;
+    // The text box, the only control: where Tab comes.
+    QWidget *textBox() const;
 
 signals:
     // The user changed the text; header() holds it.

@@ -186,18 +186,17 @@ QPoint PalettePicture::insideFrame(QPoint pixel) const
 PaletteFrame::PaletteFrame(QWidget *parent) : QGroupBox(QStringLiteral("Palette:"), parent)
 {
     setObjectName(QStringLiteral("Frame4"));
-    auto *picture2 =
-        place(new PalettePicture(picture2Blend, this), "Picture2", QRect(QPoint(px(135), px(270)), picture2Blend.size));
-    auto *picture3 = place(new PalettePicture(picture3Blend, this), "Picture3",
-                           QRect(QPoint(px(3150), px(270)), picture3Blend.size));
-    picture2->setAccessibleName(QStringLiteral("Palette rouge, vert, bleu et blanc"));
-    picture3->setAccessibleName(QStringLiteral("Palette cyan, magenta, jaune et blanc"));
-    connect(picture2, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
-    connect(picture3, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
+    m_pictures = {
+        place(new PalettePicture(picture2Blend, this), "Picture2", QRect(QPoint(px(135), px(270)), picture2Blend.size)),
+        place(new PalettePicture(picture3Blend, this), "Picture3", QRect(QPoint(px(3150), px(270)), picture3Blend.size))};
+    m_pictures[0]->setAccessibleName(QStringLiteral("Palette rouge, vert, bleu et blanc"));
+    m_pictures[1]->setAccessibleName(QStringLiteral("Palette cyan, magenta, jaune et blanc"));
+    for (PalettePicture *picture : m_pictures)
+        connect(picture, &PalettePicture::colorPicked, this, &PaletteFrame::colorPicked);
 }
 
 void PaletteFrame::setVision(ColorVision::Vision vision)
 {
-    for (PalettePicture *palette : findChildren<PalettePicture *>())
+    for (PalettePicture *palette : m_pictures)
         palette->setVision(vision);
 }

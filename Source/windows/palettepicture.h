@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <array>
+
 // A palette's size and the four colours its blend runs between.
 struct PaletteBlend
 {
@@ -80,8 +82,13 @@ public:
     explicit PaletteFrame(QWidget *parent = nullptr);
 
     void setVision(ColorVision::Vision vision);
+    // Picture2, then Picture3: the order Tab follows.
+    QList<QWidget *> controlsInTabOrder() const { return {m_pictures[0], m_pictures[1]}; }
 
 signals:
     // The colour number a palette picked.
     void colorPicked(qint64 colorNumber, bool dragging);
+
+private:
+    std::array<PalettePicture *, 2> m_pictures{};
 };

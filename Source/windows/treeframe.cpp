@@ -328,6 +328,11 @@ void TreeFrame::nodeChosen(const QModelIndex &index)
         emit entrySelected(n);
 }
 
+QWidget *TreeFrame::treeView() const
+{
+    return m_treeView;
+}
+
 void TreeFrame::setVisionView(ColorVisionView *view)
 {
     m_vision = view;

@@ -24,6 +24,8 @@ public:
     TreeFrame(const ColorDocument &document, QWidget *parent = nullptr);
 
     ColorTableModel *model() const { return m_model; }
+    // The tree itself, where Tab comes first.
+    QWidget *treeView() const;
 
     // Makes entry n the selected one, in sight, and tells entrySelected even
     // when it was selected already, so that its values show again.
