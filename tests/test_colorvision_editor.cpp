@@ -7,6 +7,8 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -416,6 +418,62 @@ private slots:
         QCOMPARE(names(), QStringList({"Voile", "Gris 777", "Gris 767", "Noir"}));
         QTest::keySequence(form.get(), QKeySequence::Undo);
         QCOMPARE(names(), QStringList({"Jaune", "Voile", "Gris 777", "Gris 767", "Noir"}));
+    }
+
+    void reportRebuildsOncePerEdit_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<Edit>("edit");
+        const Edit paste([this] {
+            clickEntry(noir);
+            tree()->selectionModel()->select(entryIndex(jaune), QItemSelectionModel::Select);
+            QGuiApplication::clipboard()->setText(QStringLiteral("#767676"));
+            QTest::keySequence(tree(), QKeySequence(Qt::CTRL | Qt::Key_V));
+        });
+        const Edit moveReference([this] {
+            clickEntry(blanc);
+            QTest::keyClick(tree(), Qt::Key_Down, Qt::AltModifier);
+        });
+        const Edit remove([this] {
+            clickEntry(jaune);
+            QTest::keyClick(tree(), Qt::Key_Delete);
+        });
+        const Edit typeReference([this] {
+            clickEntry(blanc);
+            QTest::keyClick(slider(1), Qt::Key_Left);
+        });
+        for (const QString &filter : {QString(), QStringLiteral("n")}) {
+            const QString under = filter.isEmpty() ? QString() : QStringLiteral(", filtered");
+            QTest::addRow("a colour pasted on two entries%s", qPrintable(under)) << filter << paste;
+            QTest::addRow("the reference moved down%s", qPrintable(under)) << filter << moveReference;
+            QTest::addRow("an entry deleted%s", qPrintable(under)) << filter << remove;
+            QTest::addRow("the reference's red one step down%s", qPrintable(under)) << filter << typeReference;
+        }
+    }
+
+    // The report is built again once per edit and once per undo, whatever the
+    // edit's steps; moving the reference keeps it open.
+    void reportRebuildsOncePerEdit()
+    {
+        QFETCH(QString, filter);
+        QFETCH(Edit, edit);
+        openContrasts(blanc);
+        makeReference(blanc);
+        action("checkContrasts")->trigger();
+        QPointer<ContrastReport> open = report();
+        QSignalSpy rebuilt(open->findChild<QTreeWidget *>(QStringLiteral("contrastList"))->model(),
+                           &QAbstractItemModel::modelReset);
+        if (!filter.isEmpty()) {
+            QTest::keySequence(form.get(), QKeySequence::Find);
+            QTest::keyClicks(child<QLineEdit>("Filtre"), filter);
+        }
+        tree()->setFocus();
+        edit();
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(rebuilt.size(), 1);
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(rebuilt.size(), 2);
     }
 
     void simulationChangesNothingStored_data()
