@@ -57,6 +57,15 @@ class TestColorVisionEditor : public Form1Fixture
     QLabel *picture1() const { return child<QLabel>("Picture1"); }
     QString markOf(int n) const { return entryIndex(n).data(ColorTableModel::ReferenceMarkRole).toString(); }
     ContrastReport *report() const { return form->findChild<ContrastReport *>(); }
+    // The report's entries in its order: the first field of each line it copies, below the column names.
+    static QStringList rowNames(const ContrastReport &report)
+    {
+        QStringList lines = report.text().split(u'\n', Qt::SkipEmptyParts);
+        lines.removeFirst();
+        for (QString &line : lines)
+            line = line.section(u'\t', 0, 0);
+        return lines;
+    }
 
     // Opens the white-background file and selects entry n.
     void openContrasts(int n)
@@ -389,7 +398,7 @@ private slots:
         typeInto(text(3), QStringLiteral("0"));
         typeInto(text(2), QStringLiteral("0"));
         typeInto(text(1), QStringLiteral("0"));
-        QCOMPARE(open->rows().constLast().name, QStringLiteral("Jaune"));
+        QCOMPARE(rowNames(*open).constLast(), QStringLiteral("Jaune"));
         QCOMPARE(list->currentItem()->text(0), QStringLiteral("Jaune"));  // still chosen, now last
         action("stopComparing")->trigger();
         QTRY_VERIFY(!open);
@@ -402,12 +411,7 @@ private slots:
         makeReference(blanc);
         action("checkContrasts")->trigger();
         QPointer<ContrastReport> open = report();
-        const auto names = [&open] {
-            QStringList shown;
-            for (const ContrastRow &row : open->rows())
-                shown << row.name;
-            return shown;
-        };
+        const auto names = [&open] { return rowNames(*open); };
         clickEntry(jaune);
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Delete);
