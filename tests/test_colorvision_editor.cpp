@@ -7,6 +7,8 @@
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -55,6 +57,15 @@ class TestColorVisionEditor : public Form1Fixture
     QLabel *picture1() const { return child<QLabel>("Picture1"); }
     QString markOf(int n) const { return entryIndex(n).data(ColorTableModel::ReferenceMarkRole).toString(); }
     ContrastReport *report() const { return form->findChild<ContrastReport *>(); }
+    // The report's entries in its order: the first field of each line it copies, below the column names.
+    static QStringList rowNames(const ContrastReport &report)
+    {
+        QStringList lines = report.text().split(u'\n', Qt::SkipEmptyParts);
+        lines.removeFirst();
+        for (QString &line : lines)
+            line = line.section(u'\t', 0, 0);
+        return lines;
+    }
 
     // Opens the white-background file and selects entry n.
     void openContrasts(int n)
@@ -387,7 +398,7 @@ private slots:
         typeInto(text(3), QStringLiteral("0"));
         typeInto(text(2), QStringLiteral("0"));
         typeInto(text(1), QStringLiteral("0"));
-        QCOMPARE(open->rows().constLast().name, QStringLiteral("Jaune"));
+        QCOMPARE(rowNames(*open).constLast(), QStringLiteral("Jaune"));
         QCOMPARE(list->currentItem()->text(0), QStringLiteral("Jaune"));  // still chosen, now last
         action("stopComparing")->trigger();
         QTRY_VERIFY(!open);
@@ -400,18 +411,69 @@ private slots:
         makeReference(blanc);
         action("checkContrasts")->trigger();
         QPointer<ContrastReport> open = report();
-        const auto names = [&open] {
-            QStringList shown;
-            for (const ContrastRow &row : open->rows())
-                shown << row.name;
-            return shown;
-        };
+        const auto names = [&open] { return rowNames(*open); };
         clickEntry(jaune);
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Delete);
         QCOMPARE(names(), QStringList({"Voile", "Gris 777", "Gris 767", "Noir"}));
         QTest::keySequence(form.get(), QKeySequence::Undo);
         QCOMPARE(names(), QStringList({"Jaune", "Voile", "Gris 777", "Gris 767", "Noir"}));
+    }
+
+    void reportRebuildsOncePerEdit_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<Edit>("edit");
+        const Edit paste([this] {
+            clickEntry(noir);
+            tree()->selectionModel()->select(entryIndex(jaune), QItemSelectionModel::Select);
+            QGuiApplication::clipboard()->setText(QStringLiteral("#767676"));
+            QTest::keySequence(tree(), QKeySequence(Qt::CTRL | Qt::Key_V));
+        });
+        const Edit moveReference([this] {
+            clickEntry(blanc);
+            QTest::keyClick(tree(), Qt::Key_Down, Qt::AltModifier);
+        });
+        const Edit remove([this] {
+            clickEntry(jaune);
+            QTest::keyClick(tree(), Qt::Key_Delete);
+        });
+        const Edit typeReference([this] {
+            clickEntry(blanc);
+            QTest::keyClick(slider(1), Qt::Key_Left);
+        });
+        for (const QString &filter : {QString(), QStringLiteral("n")}) {
+            const QString under = filter.isEmpty() ? QString() : QStringLiteral(", filtered");
+            QTest::addRow("a colour pasted on two entries%s", qPrintable(under)) << filter << paste;
+            QTest::addRow("the reference moved down%s", qPrintable(under)) << filter << moveReference;
+            QTest::addRow("an entry deleted%s", qPrintable(under)) << filter << remove;
+            QTest::addRow("the reference's red one step down%s", qPrintable(under)) << filter << typeReference;
+        }
+    }
+
+    // The report is built again once per edit and once per undo, whatever the
+    // edit's steps; moving the reference keeps it open.
+    void reportRebuildsOncePerEdit()
+    {
+        QFETCH(QString, filter);
+        QFETCH(Edit, edit);
+        openContrasts(blanc);
+        makeReference(blanc);
+        action("checkContrasts")->trigger();
+        QPointer<ContrastReport> open = report();
+        QSignalSpy rebuilt(open->findChild<QTreeWidget *>(QStringLiteral("contrastList"))->model(),
+                           &QAbstractItemModel::modelReset);
+        if (!filter.isEmpty()) {
+            QTest::keySequence(form.get(), QKeySequence::Find);
+            QTest::keyClicks(child<QLineEdit>("Filtre"), filter);
+        }
+        tree()->setFocus();
+        edit();
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(rebuilt.size(), 1);
+        QTest::keySequence(form.get(), QKeySequence::Undo);
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(rebuilt.size(), 2);
     }
 
     void simulationChangesNothingStored_data()

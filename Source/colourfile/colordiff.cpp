@@ -48,7 +48,7 @@ std::optional<quint32> rgbOf(const DocumentEntry &entry)
 QString colourText(const DocumentEntry &entry)
 {
     if (const auto rgb = rgbOf(entry))
-        return u'#' + QString::number(*rgb, 16).rightJustified(6, u'0').toUpper();
+        return ColorValues::hexText(ColorValues::packColor(int(*rgb >> 16), int(*rgb >> 8 & 0xff), int(*rgb & 0xff)));
     return QStringLiteral("(%1, %2, %3)").arg(entry.values[0], entry.values[1], entry.values[2]);
 }
 

@@ -108,11 +108,16 @@ ContrastReport::ContrastReport(const ColorDocument &document, const ColorVisionV
         m_editing = false;
         refresh();
     });
-    connect(&document, &ColorDocument::entryValuesChanged, this, [this] {
+    // The reference's own values come again as a change of the reference. Within
+    // an edit the reference may be taken out only to be put back, as a move does.
+    connect(&document, &ColorDocument::entryValuesChanged, this, [this](int entryNumber) {
+        if (!m_editing && entryNumber != m_view.referenceEntry())
+            refresh();
+    });
+    connect(&view, &ColorVisionView::referenceChanged, this, [this] {
         if (!m_editing)
             refresh();
     });
-    connect(&view, &ColorVisionView::referenceChanged, this, &ContrastReport::refresh);
     connect(&view, &ColorVisionView::visionChanged, this, &ContrastReport::refresh);
     refresh();
 }

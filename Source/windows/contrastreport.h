@@ -40,7 +40,6 @@ public:
     // The document and the view must outlive the dialog.
     ContrastReport(const ColorDocument &document, const ColorVisionView &view, QWidget *parent = nullptr);
 
-    const QList<ContrastRow> &rows() const { return m_rows; }
     // The list as copied.
     QString text() const { return contrastRowsText(m_rows); }
 

@@ -1,5 +1,7 @@
 #include "screengrab.h"
 
+#include "showncolours.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -115,7 +117,7 @@ void ScreenGrabView::paintMagnifier(QPainter &painter, QPoint pointer) const
     painter.setPen(Qt::black);
     const QColor colour = colourAt(pointer);
     painter.drawText(QRect(box.left(), box.top() + side + 2, box.width(), captionHeight), Qt::AlignCenter,
-                     colour.name(QColor::HexRgb).toUpper());
+                     hexText(colour));
 }
 
 void ScreenGrabView::mouseMoveEvent(QMouseEvent *)
