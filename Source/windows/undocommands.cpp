@@ -1,5 +1,7 @@
 #include "undocommands.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -84,17 +86,25 @@ void StructureCommand::replay(bool forwards)
         m_document.replayed(left);
 }
 
+// Each node once, in the order of its last step, unless that step took it out.
+// Walked from the last step back, so that the first step met of a node is its
+// last: an edit of a whole section has thousands of steps.
 QList<int> StructureCommand::nodesLeft(bool forwards) const
 {
-    QList<int> shown;
-    const auto note = [&shown, forwards](const TreeStep &step) {
-        shown.removeAll(step.position);
-        if (step.kind != (forwards ? TreeStep::Kind::Unplace : TreeStep::Kind::Place))
-            shown.append(step.position);
+    const TreeStep::Kind takenOut = forwards ? TreeStep::Kind::Unplace : TreeStep::Kind::Place;
+    QList<int> left;
+    QSet<int> met;
+    const auto note = [&](const TreeStep &step) {
+        if (met.contains(step.position))
+            return;
+        met.insert(step.position);
+        if (step.kind != takenOut)
+            left.append(step.position);
     };
     if (forwards)
-        std::for_each(m_steps.cbegin(), m_steps.cend(), note);
-    else
         std::for_each(m_steps.crbegin(), m_steps.crend(), note);
-    return shown;
+    else
+        std::for_each(m_steps.cbegin(), m_steps.cend(), note);
+    std::reverse(left.begin(), left.end());
+    return left;
 }
