@@ -26,12 +26,12 @@ void TestShownColours::entryFromItsTexts_data()
 
     QTest::newRow("plain") << QStringList{"214", "110", "40", "128"} << QColor(214, 110, 40) << 128
                            << QStringLiteral("rouge 214, vert 110, bleu 40, alpha 128");
-    QTest::newRow("alpha 0 is none, drawn opaque")
-        << QStringList{"0", "0", "255", "0"} << QColor(0, 0, 255) << 255 << QStringLiteral("rouge 0, vert 0, bleu 255, sans alpha");
-    QTest::newRow("texts that are no numbers")
-        << QStringList{"abc", "", "12abc", "x"} << QColor(0, 0, 12) << 255 << QStringLiteral("rouge 0, vert 0, bleu 12, sans alpha");
-    QTest::newRow("beyond a component, clamped")
-        << QStringList{"300", "-5", "1 28", "999"} << QColor(255, 0, 128) << 255 << QStringLiteral("rouge 255, vert 0, bleu 128, alpha 255");
+    QTest::newRow("alpha 0 is none, drawn opaque") << QStringList{"0", "0", "255", "0"} << QColor(0, 0, 255) << 255
+                                                   << QStringLiteral("rouge 0, vert 0, bleu 255, sans alpha");
+    QTest::newRow("texts that are no numbers") << QStringList{"abc", "", "12abc", "x"} << QColor(0, 0, 12) << 255
+                                               << QStringLiteral("rouge 0, vert 0, bleu 12, sans alpha");
+    QTest::newRow("beyond a component, clamped") << QStringList{"300", "-5", "1 28", "999"} << QColor(255, 0, 128)
+                                                 << 255 << QStringLiteral("rouge 255, vert 0, bleu 128, alpha 255");
     QTest::newRow("halves to even") << QStringList{"12.5", "13.5", "0.4", "0.5"} << QColor(12, 14, 0) << 0
                                     << QStringLiteral("rouge 12, vert 14, bleu 0, alpha 0");
 }
