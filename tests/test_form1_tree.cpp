@@ -481,6 +481,8 @@ private slots:
         QTest::addColumn<QStringList>("selected");  // the first one current
         QTest::addColumn<QString>("currentAfter");  // empty: none
         const QString fenetre = QString::fromUtf8("[Fenêtre]");
+        const QString added = QString::fromUtf8("Nouvelle entrée");  // between Fond and Texte
+        QTest::newRow("an entry between two: the one above") << QStringList({added}) << "Fond";
         QTest::newRow("an entry: the one above") << QStringList({"Texte"}) << "Fond";
         QTest::newRow("a first entry: the one below") << QStringList({"Fond"}) << "Texte";
         QTest::newRow("entries of two sections: the one below") << QStringList({"Fond", "Barre"}) << "Texte";
@@ -498,6 +500,11 @@ private slots:
     {
         QFETCH(QStringList, selected);
         QFETCH(QString, currentAfter);
+        if (selected.contains(QString::fromUtf8("Nouvelle entrée"))) {
+            pressInTree(Qt::Key_Insert);  // after Fond
+            QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        }
+        const QStringList before = rows();
         QItemSelectionModel *selection = tree()->selectionModel();
         selection->clear();
         for (const QString &name : selected)
@@ -507,7 +514,7 @@ private slots:
         QCOMPARE(tree()->currentIndex().data().toString(), currentAfter);
         QCOMPARE(selectedNames(), currentAfter.isEmpty() ? QStringList() : QStringList({currentAfter}));
         QTest::keySequence(form.get(), QKeySequence::Undo);
-        QCOMPARE(rows(), original);
+        QCOMPARE(rows(), before);
         QCOMPARE(unfolded(), QStringList({QString::fromUtf8("[Fenêtre]"), "[Menu]"}));
     }
 
