@@ -190,9 +190,9 @@ ColorFrame::ColorFrame(const ColorDocument &document, QWidget *parent)
     setObjectName(QStringLiteral("Frame2"));
     AccessibleViews::install();
     addPreview();
-    addLabels();
+    const std::array<QLabel *, valueLists.size()> labels = addLabels();
     for (int channel = 0; channel < channelCount; ++channel)
-        addChannelRow(channel);
+        addChannelRow(channel, *labels[size_t(channel)]);
     // The preview starts black, at the opacity of the alpha field.
     updatePreview(alphaChannel);
     showNoEntry();
@@ -253,18 +253,21 @@ void ColorFrame::addPreview()
 
 // The labels stand left of the value fields; a font wider than the window was
 // laid out for moves a label left rather than under its field.
-void ColorFrame::addLabels()
+std::array<QLabel *, valueLists.size()> ColorFrame::addLabels()
 {
     const int fieldsLeft = px(3015) - 2;
+    std::array<QLabel *, valueLists.size()> labels{};
     for (int channel = 0; channel < channelCount; ++channel) {
         const RowPlace &row = rowPlaces[channel];
         QLabel *label = addLabel(this, channels[size_t(channel)].label,
                                  QString::fromLatin1(channels[size_t(channel)].caption), row.labelLeft, row.labelTop);
         label->move(qMin(label->x(), fieldsLeft - label->width()), label->y());
+        labels[size_t(channel)] = label;
     }
+    return labels;
 }
 
-void ColorFrame::addChannelRow(int channel)
+void ColorFrame::addChannelRow(int channel, QLabel &label)
 {
     const ChannelControls &info = channels[size_t(channel)];
     const RowPlace &row = rowPlaces[channel];
@@ -273,7 +276,7 @@ void ColorFrame::addChannelRow(int channel)
                        info.field, twips(3015, row.top, 960, 285));
     text->setAlignment(Qt::AlignCenter);
     text->setAccessibleName(QString::fromLatin1(info.caption));
-    findChild<QLabel *>(QLatin1String(info.label))->setBuddy(text);
+    label.setBuddy(text);
     leaveUndoKeysToWindow(text);
     text->setValidator(new StorableValueValidator(
         [this, list = valueLists[size_t(channel)]](QStringView typed) { return !m_storable || m_storable(list, typed); }, text));

@@ -82,8 +82,8 @@ signals:
 
 private:
     void addPreview();
-    void addChannelRow(int channel);
-    void addLabels();
+    void addChannelRow(int channel, QLabel &label);
+    std::array<QLabel *, valueLists.size()> addLabels();
     void sliderScroll(int channel);
     void showText(int channel, const QString &text);
     void updatePreview(int channel);
