@@ -9,7 +9,9 @@
 // header. Saves and readings through files on disk give the same as in memory.
 // The check's places stand for what was read, and every table exported to the
 // other programs' formats and imported back is the same document; the three
-// readers take any bytes.
+// readers take any bytes. The reader's fast field scanner gives the same
+// fields as the plain field reader, and the reading that takes entry lines
+// whole the same table as the plain one, on every input.
 
 #include "codepage.h"
 #include "colordiff.h"
@@ -17,6 +19,7 @@
 #include "readback.h"
 #include "colortable.h"
 #include "colorwriter.h"
+#include "fieldcomparison.h"
 #include "tablekeys.h"
 
 #include <QDir>
@@ -370,10 +373,13 @@ void checkThroughFiles(QByteArrayView input, const QByteArray &expected)
     ReadResult read = readColorFile(inputPath);
     if (!read.ok)
         violation("reading the input file", read.error);
+    if (read.changes.rewritten != (expected != input))
+        violation("telling what a save changes", QStringLiteral("through a file, said %1 for\n%2")
+                                                      .arg(read.changes.rewritten ? "rewritten" : "the same")
+                                                      .arg(percentEncoded(input.toByteArray())));
     ColorTable &fromFile = read.table;
     checkInvariant(fromFile, "reading the input file");
-    fromFile.path = savedPath;
-    if (const DiskFile::StoreResult written = writeColorFile(fromFile, Unencodable::Replace); !written.ok)
+    if (const DiskFile::StoreResult written = writeColorFile(fromFile, savedPath, Unencodable::Replace); !written.ok)
         violation("writing the file", written.error);
     if (fileBytes(savedPath) != expected)
         violation("writing the file", QStringLiteral("the file differs from the text of the table read in memory"));
@@ -434,6 +440,10 @@ void checkFormats(QByteArrayView input, const ColorTable &table)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (const QString differs = FieldComparison::disagreement(input); !differs.isEmpty())
+        violation("scanning the fields", differs);
+    if (const QString differs = FieldComparison::readingDisagreement(input); !differs.isEmpty())
+        violation("reading the lines whole", differs);
     ColorTable table;
     SaveChanges changes;
     const QStringList duplicates = readColorText(input, table, changes);

@@ -1,12 +1,15 @@
 #include "readback.h"
 #include "colorwriter.h"
 
+#include "fieldcomparison.h"
 #include "tablekeys.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -164,6 +167,7 @@ private slots:
         QFETCH(QString, header);
         QFETCH(QStringList, duplicates);
 
+        QCOMPARE(FieldComparison::readingDisagreement(bytes), QString());
         ColorTable table;
         QCOMPARE(readColorText(bytes, table), duplicates);
         QCOMPARE(dump(table), nodes);
@@ -175,6 +179,44 @@ private slots:
         QCOMPARE(readBack(saved, again), saved);
         QCOMPARE(dump(again), nodes);
         QCOMPARE(again.header, header);
+    }
+
+    // The reader takes a line that is an entry and its three values whole;
+    // lines near that shape, and that shape with what it must not hold, read
+    // as the plain field by field reading reads them.
+    void wholeLinesReadAsFieldByField_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("written") << QByteArray("x=1, 2, 3, 4");
+        QTest::newRow("blanks and tabs around values") << QByteArray("x = 1 ,\t2\t,  3  ,4 \t");
+        QTest::newRow("empty values and name") << QByteArray("=,,,");
+        QTest::newRow("texts and more =") << QByteArray("a=b=c, #d, [e], f=g");
+        QTest::newRow("three values only") << QByteArray("x=1, 2, 3");
+        QTest::newRow("a fifth value") << QByteArray("x=1, 2, 3, 4, 5");
+        QTest::newRow("trailing comma") << QByteArray("x=1, 2, 3, 4,");
+        QTest::newRow("three values and a comma") << QByteArray("x=1, 2, 3,");
+        QTest::newRow("quoted value") << QByteArray("x=1, \"2\", 3, 4");
+        QTest::newRow("quoted value holding a comma") << QByteArray("x=1, \"2, 5\", 3, 4");
+        QTest::newRow("quote inside a value") << QByteArray("x=1, 2\"5, 3, 4");
+        QTest::newRow("quote in the name") << QByteArray("x\"y=1, 2, 3, 4");
+        QTest::newRow("quoted entry field") << QByteArray("\"x=1\", 2, 3, 4");
+        QTest::newRow("leading blank") << QByteArray(" x=1, 2, 3, 4");
+        QTest::newRow("comment line") << QByteArray("#x=1, 2, 3, 4");
+        QTest::newRow("section") << QByteArray("[x=1], 2, 3, 4");
+        QTest::newRow("no = before the comma") << QByteArray("x, y=1, 2, 3, 4");
+        QTest::newRow("NUL in a value") << QByteArray("x=1, 2, \0, 4", 13);
+        QTest::newRow("high bytes") << QByteArray("\xe9t\xe9=\xff, 2, 3, \x80");
+    }
+
+    void wholeLinesReadAsFieldByField()
+    {
+        QFETCH(QByteArray, line);
+        for (const QByteArray &lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r"), QByteArray()}) {
+            const QByteArray text = "[S]\r\n" + line + lineEnd + line + lineEnd + "y=9, 9, 9, 9" + lineEnd + line;
+            // Without the terminating NUL of a QByteArray, so that a look past the end shows.
+            const std::vector<char> bytes(text.begin(), text.end());
+            QCOMPARE(FieldComparison::readingDisagreement(QByteArrayView(bytes.data(), text.size())), QString());
+        }
     }
 
     void writtenFilesComeBackByteForByte_data()

@@ -1,3 +1,4 @@
+#include "fieldcomparison.h"
 #include "fieldreader.h"
 
 #include <QTest>
@@ -48,6 +49,64 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, expected);
         QCOMPARE(fields(bytes), expected);
+    }
+
+    // The scanner the reader uses gives the same fields as the rules above,
+    // with the same account of each, and finds each field's first "=".
+    void scannerAgrees_data() { splits_data(); }
+
+    void scannerAgrees()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(FieldComparison::disagreement(bytes), QString());
+    }
+
+    // Every text of up to six bytes made of the bytes the rules look at.
+    void scannerAgreesOnEveryShortText()
+    {
+        const QByteArray alphabet = ",\r\n\" =#[ a";
+        for (int length = 0; length <= 6; ++length) {
+            QByteArray text(length, ' ');
+            std::vector<int> digits(size_t(length), 0);
+            for (;;) {
+                for (int i = 0; i < length; ++i)
+                    text[i] = alphabet[digits[size_t(i)]];
+                const QString found = FieldComparison::disagreement(text);
+                QVERIFY2(found.isEmpty(), qPrintable(QString::fromLatin1(text.toPercentEncoding()) + QStringLiteral(": ") + found));
+                int i = 0;
+                while (i < length && ++digits[size_t(i)] == alphabet.size())
+                    digits[size_t(i++)] = 0;
+                if (i == length)
+                    break;
+            }
+        }
+    }
+
+    // The scanner looks at 64 bytes at a time: a field, quote, comment or
+    // line end that starts, ends or runs across the edge of those blocks, and a
+    // text ending anywhere around one, must read the same.
+    void scannerAgreesAcrossBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("entry line") << QByteArray("x=1, 2,\t3 , 4\r\n");
+        QTest::newRow("quoted with text after") << QByteArray("\"a,=b\" c ,\"d\r\n");
+        QTest::newRow("comment line") << QByteArray(" # a, \"b=\r\n");
+        QTest::newRow("lone line ends and commas") << QByteArray("\r\r\n\n,,=,\r");
+        QTest::newRow("unclosed quote") << QByteArray("a,\" b=c, d\n[s]");
+    }
+
+    void scannerAgreesAcrossBlocks()
+    {
+        QFETCH(QByteArray, pattern);
+        for (int before = 0; before <= 200; ++before) {
+            for (int after = 0; after <= 3; ++after) {
+                const QByteArray text = QByteArray(before, 'a') + "\r\n" + pattern + pattern + QByteArray(after, ' ');
+                for (qsizetype cut = text.size() - pattern.size(); cut <= text.size(); ++cut) {
+                    const QString found = FieldComparison::disagreement(QByteArrayView(text).first(cut));
+                    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 bytes before, cut at %2: %3").arg(before).arg(cut).arg(found)));
+                }
+            }
+        }
     }
 
     // The search that looks at eight bytes at a time finds the first byte

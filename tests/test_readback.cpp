@@ -193,6 +193,40 @@ private slots:
         QTest::newRow("UTF-16") << QByteArray("\xFF\xFE#\0 \0h\0\r\0\n\0[\0A\0]\0", 18) << L{1, 2, 3} << true;
         QTest::newRow("many lines") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n") << L{1, 2, 3, 4, 5, 6, 7}
                                     << true;
+        // Near the layout a save writes, which opening knows without building a save.
+        QTest::newRow("only the empty line after the header") << QByteArray("\r\n") << L{} << false;
+        QTest::newRow("header alone") << QByteArray("# h\r\n\r\n") << L{} << false;
+        QTest::newRow("header without its empty line") << QByteArray("# h\r\n") << L{} << true;
+        QTest::newRow("entries before any section") << QByteArray("\r\nx=1, 2, 3, 4\r\n\r\n[A]\r\ny=5, 6, 7, 8\r\n")
+                                                    << L{} << false;
+        QTest::newRow("section without an empty line before")
+            << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n[B]\r\n") << L{} << true;
+        QTest::newRow("first section right after the header")
+            << QByteArray("# h\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n") << L{} << true;
+        QTest::newRow("two empty lines before a section")
+            << QByteArray("\r\n\r\n[A]\r\nx=1, 2, 3, 4\r\n\r\n\r\n[B]\r\n") << L{} << true;
+        QTest::newRow("empty line at the end") << own + "\r\n" << L{} << true;
+        QTest::newRow("no line end at the end") << own.chopped(2) << L{} << true;
+        QTest::newRow("lone CR at the end") << own.chopped(1) << L{} << true;
+        QTest::newRow("CR CR LF") << QByteArray(own).replace("4\r\n", "4\r\r\n") << L{} << true;
+        QTest::newRow("header line after its empty line") << QByteArray("# a\r\n\r\n# b\r\n\r\n") << L{} << true;
+        QTest::newRow("blank before a comma") << QByteArray(own).replace("1,", "1 ,") << L{} << true;
+        QTest::newRow("tab after a comma") << QByteArray(own).replace(", 3", ",\t3") << L{} << true;
+        QTest::newRow("two blanks after a comma") << QByteArray(own).replace("2,", "2,  ") << L{} << true;
+        QTest::newRow("blank at the end of an entry") << QByteArray(own).replace("4\r\n", "4 \r\n") << L{} << true;
+        QTest::newRow("blank at the end of a section") << QByteArray(own).replace("[A]", "[A] ") << L{} << true;
+        QTest::newRow("blank before an entry") << QByteArray(own).replace("x=", " x=") << L{} << true;
+        QTest::newRow("blank line") << QByteArray(own).replace("\r\n\r\n[", "\r\n \r\n[") << L{} << true;
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + own << L{} << true;
+        // Laid out otherwise, yet a save writes the same bytes: told by building it.
+        QTest::newRow("repeated header written again")
+            << own + "\r\n[B]\r\ny=1, 2, 3, 4\r\n\r\n[A]\r\nz=1, 2, 3, 4\r\n" << L{} << false;
+        QTest::newRow("repeated header with no entries") << own + "\r\n[A]\r\n" << L{} << true;
+        QTest::newRow("leading zero") << QByteArray(own).replace("=1", "=01") << L{} << false;
+        QTest::newRow("blank after =") << QByteArray(own).replace("=1", "= 1") << L{} << false;
+        QTest::newRow("empty value") << QByteArray(own).replace(" 2,", " ,") << L{} << false;
+        QTest::newRow("value above 255") << QByteArray(own).replace("=1", "=256") << L{} << false;
+        QTest::newRow("quoted name") << QByteArray(own).replace("x=1", "\" x=1\"") << L{} << false;
     }
 
     void tellsWhatASaveWouldChange()
@@ -210,6 +244,14 @@ private slots:
         QCOMPARE(shown, losing.first(qMin(losing.size(), qsizetype(SaveChanges::shownLines))));
         QCOMPARE(changes.rewritten, rewritten);
         QCOMPARE(table.header.contains(QChar(0)), false);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush());
+        const ReadResult read = readColorFile(path);
+        QVERIFY(read.ok);
+        QCOMPARE(read.changes.rewritten, rewritten);
     }
 
     void lostLinesAreShownReadably()

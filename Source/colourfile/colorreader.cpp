@@ -4,6 +4,7 @@
 #include "colorvalues.h"
 #include "diskfile.h"
 #include "fieldreader.h"
+#include "fieldscanner.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,6 +41,42 @@ QString shownLine(QByteArrayView line)
 
 }  // namespace
 
+// Whether the lines read so far stand exactly as a save lays them out: comment
+// lines, an empty line, then entries "Nom=r, g, b, a" and new sections each
+// after an empty line, every line ending in CR LF. A save
+// of a table read from such lines writes the very bytes read, which tells
+// opening so without a save built to be compared. Any other line says
+// nothing either way, and the save is then built and compared.
+class WrittenLayout
+{
+public:
+    enum class Line { Comment, Empty, Section, Entry, Other };
+
+    void note(Line line)
+    {
+        switch (m_state) {
+        case State::Header:
+            m_state = line == Line::Comment ? State::Header : line == Line::Empty ? State::Body : State::Other;
+            break;
+        case State::Body:
+            m_state = line == Line::Entry ? State::Body : line == Line::Empty ? State::SectionNext : State::Other;
+            break;
+        case State::SectionNext:
+            m_state = line == Line::Section ? State::Body : State::Other;
+            break;
+        case State::Other:
+            break;
+        }
+    }
+
+    void breaks() { m_state = State::Other; }
+    bool holds() const { return m_state == State::Body; }
+
+private:
+    enum class State { Header, Body, SectionNext, Other };
+    State m_state = State::Header;
+};
+
 // One pass over the fields. On an entry's line, the three fields after the
 // entry field are its green, blue and alpha values whatever they hold. Every
 // other field is one kind only: a comment, a section header, an entry (split
@@ -60,7 +97,25 @@ public:
     }
 
     // The next piece of the file, which ends at a line end or the file's end.
+    // Lines that are an entry and its values alone are taken whole, other
+    // lines field by field; plainly, every line goes field by field through
+    // FieldReader, the rules' plain statement.
     void fields(QByteArrayView bytes)
+    {
+        m_pieceHoldsNul = bytes.contains('\0');
+        m_pieceEnd = bytes.data() + bytes.size();
+        FieldScanner reader(withoutByteOrderMark(bytes));
+        const bool wholeLines = !m_pieceHoldsNul && !m_places;
+        FieldScanner::EntryLine line;
+        while (!reader.atEnd()) {
+            if (wholeLines && reader.entryLine(line))
+                entryLine(line);
+            else
+                nextField(reader);
+        }
+    }
+
+    void fieldsPlainly(QByteArrayView bytes)
     {
         m_pieceHoldsNul = bytes.contains('\0');
         FieldReader reader(withoutByteOrderMark(bytes));
@@ -69,6 +124,8 @@ public:
     }
 
     void finish() { completeLatestEntry(); }
+    // Whether a save of the table read writes the bytes read, known at no cost.
+    bool laidOutAsWritten() const { return m_layout.holds(); }
     QStringList duplicates() const { return m_duplicates; }
 
 private:
@@ -78,15 +135,25 @@ private:
         if (m_started || bytes.isEmpty())
             return bytes;
         m_started = true;
-        return bytes.startsWith(byteOrderMark) ? bytes.sliced(byteOrderMark.size()) : bytes;
+        if (!bytes.startsWith(byteOrderMark))
+            return bytes;
+        m_layout.breaks();  // a save writes no mark
+        return bytes.sliced(byteOrderMark.size());
     }
 
-    void nextField(FieldReader &reader)
+    static qsizetype equalsAt(const FieldScanner &reader, QByteArrayView) { return reader.equalsAt(); }
+    static qsizetype equalsAt(const FieldReader &, QByteArrayView f) { return FieldRules::firstOf<'='>(f); }
+
+    template<typename Reader>
+    void nextField(Reader &reader)
     {
         QByteArrayView f = reader.next();
+        qsizetype equalsAt = ColorReader::equalsAt(reader, f);
         bool commentLine = reader.commentLine();
-        if (reader.startsLine())
+        if (reader.startsLine()) {
             startLine();
+            m_layout.note(layoutOfLine(f, commentLine, reader.quoted(), reader.lineStart()));
+        }
         if (m_places) {
             if (reader.startsLine())
                 m_lineEndColumn = reader.line().size() + 1;
@@ -98,14 +165,47 @@ private:
         if (m_pieceHoldsNul && f.contains('\0')) {
             losesText(reader);
             f = QByteArrayView();
+            equalsAt = 0;
             commentLine = false;
         }
-        if (!field(f, commentLine, reader.quoted()))
+        if (!field(f, commentLine, reader.quoted(), equalsAt))
             losesText(reader);
     }
 
-    // False when the field is of no kind and holds text, which is lost.
-    bool field(QByteArrayView f, bool commentLine, bool quoted)
+    // What the line whose first field is f is to the layout a save writes.
+    WrittenLayout::Line layoutOfLine(QByteArrayView f, bool commentLine, bool quoted, const char *lineStart) const
+    {
+        using Line = WrittenLayout::Line;
+        if (quoted || f.data() != lineStart || !endsInCrLf(f))
+            return Line::Other;  // not the line's only field, or not as written
+        if (commentLine)
+            return Line::Comment;
+        if (f.isEmpty())
+            return Line::Empty;
+        return f.startsWith('[') ? Line::Section : Line::Other;  // a repeated one breaks the layout
+    }
+
+    bool endsInCrLf(QByteArrayView f) const
+    {
+        const char *end = f.data() + f.size();
+        return m_pieceEnd - end >= 2 && end[0] == '\r' && end[1] == '\n';
+    }
+
+    // "Nom=r, g, b, a" and CR LF. The writer writes back any value read from
+    // such a line as it stands.
+    bool writtenAsEntry(const FieldScanner::EntryLine &line) const
+    {
+        for (size_t i = 0; i + 1 < line.values.size(); ++i) {
+            const char *end = line.values[i].data() + line.values[i].size();
+            if (line.values[i + 1].data() != end + 2 || end[0] != ',' || end[1] != ' ')  // in that order: end + 1 may be the last byte
+                return false;
+        }
+        return endsInCrLf(line.values.back());
+    }
+
+    // False when the field is of no kind and holds text, which is lost. Its
+    // first "=" stands at equalsAt, or it holds none when that is its size.
+    bool field(QByteArrayView f, bool commentLine, bool quoted, qsizetype equalsAt)
     {
         if (m_onEntryLine && m_pending > 0)
             valueField(f);
@@ -113,8 +213,8 @@ private:
             comment(f, quoted);
         else if (f.startsWith('['))
             section(f);
-        else if (const qsizetype eq = FieldRules::firstOf<'='>(f); eq < f.size())
-            entry(f.first(eq), f.sliced(eq + 1));
+        else if (equalsAt < f.size())
+            entry(f.first(equalsAt), f.sliced(equalsAt + 1));
         else if (m_pending > 0)
             valueField(f);
         else
@@ -130,7 +230,8 @@ private:
     }
 
     // From offset bytes after the field's start on.
-    void losesText(const FieldReader &reader, qint64 offset = 0)
+    template<typename Reader>
+    void losesText(const Reader &reader, qint64 offset = 0)
     {
         if (m_lineLosesText)
             return;
@@ -155,8 +256,10 @@ private:
     {
         completeLatestEntry();
         const ColorTable::Builder::SectionRead read = m_builder.addSection(f);
-        if (read.repeated)
+        if (read.repeated) {
             m_duplicates.append(CodePage::decode(f));
+            m_layout.breaks();  // the save may or may not write the header again where it stood
+        }
         m_section = read.position;
         if (m_places)
             (read.repeated ? m_places->repeatedHeaders : m_places->sectionHeaders).push_back(m_fieldPlace);
@@ -174,6 +277,16 @@ private:
             const TextPlace lineEnd{m_line, m_lineEndColumn};
             m_places->values.push_back({{{m_line, m_fieldPlace.column + name.size() + 1}, lineEnd, lineEnd, lineEnd}});
         }
+    }
+
+    // The same as the line's fields one by one.
+    void entryLine(const FieldScanner::EntryLine &line)
+    {
+        startLine();
+        entry(line.name, line.values[0]);
+        for (size_t i = 1; i < line.values.size(); ++i)
+            valueField(line.values[i]);
+        m_layout.note(writtenAsEntry(line) ? WrittenLayout::Line::Entry : WrittenLayout::Line::Other);
     }
 
     void valueField(QByteArrayView f)
@@ -208,6 +321,8 @@ private:
 
     bool m_started = false;
     bool m_pieceHoldsNul = false;  // so that fields are searched for NUL only where one is
+    const char *m_pieceEnd = nullptr;
+    WrittenLayout m_layout;
     qint64 m_line = 0;
     bool m_lineLosesText = false;
     LostText m_lostUntold;  // where lines losing text are noted when nobody asks for them
@@ -291,11 +406,14 @@ QStringList readColorText(QByteArrayView bytes, ColorTable &table)
 
 namespace {
 
-QStringList readText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces *places)
+QStringList readText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces *places,
+                     bool *laidOutAsWritten = nullptr)
 {
     ColorReader reader(table, bytes.size(), &lost, places);
     reader.fields(bytes);
     reader.finish();
+    if (laidOutAsWritten)
+        *laidOutAsWritten = reader.laidOutAsWritten();
     return reader.duplicates();
 }
 
@@ -304,6 +422,19 @@ QStringList readText(QByteArrayView bytes, ColorTable &table, LostText &lost, Re
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost)
 {
     return readText(bytes, table, lost, nullptr);
+}
+
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, bool &laidOutAsWritten)
+{
+    return readText(bytes, table, lost, nullptr, &laidOutAsWritten);
+}
+
+QStringList readColorTextPlainly(QByteArrayView bytes, ColorTable &table, LostText &lost)
+{
+    ColorReader reader(table, bytes.size(), &lost);
+    reader.fieldsPlainly(bytes);
+    reader.finish();
+    return reader.duplicates();
 }
 
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces &places)
@@ -328,6 +459,7 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
     result.changedWhileRead = file.changedSinceOpened();
     reader.finish();
     result.duplicates = reader.duplicates();
+    result.laidOutAsWritten = reader.laidOutAsWritten();
     result.stamp = file.stamp();
     result.table.path = path;
     result.ok = true;

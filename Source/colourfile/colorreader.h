@@ -66,6 +66,10 @@ struct TableReading
     DiskFile::Stamp stamp;   // the file as read
     ColorTable table;        // what was read, its path set; an empty table when !ok
     bool changedWhileRead = false;  // the file changed while it was read: it may be half old, half new
+    // Every line stands as a save lays it out, so that a save of the table
+    // writes the bytes read unless a line loses text (see LostText). When
+    // false, it still may.
+    bool laidOutAsWritten = false;
 };
 
 // Each piece of a file's bytes, as read; together they are the whole file.
@@ -92,8 +96,14 @@ QString stillChangingReason();
 // first. The second form also tells the lines losing text.
 QStringList readColorText(QByteArrayView bytes, ColorTable &table);
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost);
+// The same, also telling whether every line stands as a save lays it out (see
+// TableReading).
+QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, bool &laidOutAsWritten);
 // The same, also telling where each thing read stands.
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, LostText &lost, ReadPlaces &places);
+// The same as the second form, field by field through FieldReader without the
+// fast reading's shortcuts: what the fast reading must give, for the tests.
+QStringList readColorTextPlainly(QByteArrayView bytes, ColorTable &table, LostText &lost);
 
 // The header text a line read alone gives when it is one comment field and
 // nothing else; none for any other line.

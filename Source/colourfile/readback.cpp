@@ -48,13 +48,16 @@ private:
 };
 
 // Whether a save of the table just read would not write the file's bytes. A
-// line losing text always changes them; else the bytes a save would write are
-// compared with the file's by their hash, so that neither the file nor the
-// save need be held whole or the file read again.
-bool wouldRewrite(const ColorTable &table, const LostText &lost, const StreamHash &file)
+// line losing text always changes them, lines laid out as a save writes them
+// never do; else the bytes a save would write are compared with the file's by
+// their hash, so that neither the file nor the save need be held whole or the
+// file read again.
+bool wouldRewrite(const ColorTable &table, const LostText &lost, bool laidOutAsWritten, const StreamHash &file)
 {
     if (lost.linesLosingText > 0)
         return true;
+    if (laidOutAsWritten)
+        return false;
     StreamHash saved;
     colorFilePieces(table, [&saved](QByteArrayView piece) { saved.add(piece); });
     return saved.result() != file.result();
@@ -92,7 +95,7 @@ ReadResult readOnce(const QString &path)
         result.beyondAscii = result.beyondAscii || FileKind::holdsBeyondAscii(piece);
     });
     if (result.ok && !result.changedWhileRead)
-        result.changes.rewritten = wouldRewrite(result.table, result.changes, file);
+        result.changes.rewritten = wouldRewrite(result.table, result.changes, result.laidOutAsWritten, file);
     else
         result.changes = SaveChanges();  // a file not read whole, or read again, is not told about
     return result;
@@ -115,10 +118,11 @@ ReadResult readColorFile(const QString &path)
 QStringList readColorText(QByteArrayView bytes, ColorTable &table, SaveChanges &changes)
 {
     changes = SaveChanges();
-    const QStringList duplicates = readColorText(bytes, table, static_cast<LostText &>(changes));
+    bool laidOutAsWritten = false;
+    const QStringList duplicates = readColorText(bytes, table, static_cast<LostText &>(changes), laidOutAsWritten);
     StreamHash file;
     file.add(bytes);
-    changes.rewritten = wouldRewrite(table, changes, file);
+    changes.rewritten = wouldRewrite(table, changes, laidOutAsWritten, file);
     return duplicates;
 }
 
