@@ -223,6 +223,23 @@ def choose_last_entry(app):
              lambda: True if text_of(field) == "255" else None)
 
 
+def check_section_delete_and_undo(app):
+    """Left from Barre goes to its section, [Menu]; Delete takes the section and
+    its entry out of what the screen reader reaches, and the undo puts them
+    back, the section unfolded as it was."""
+    subprocess.run(["xdotool", "key", "Left", "Delete"], check=True)
+    wait_for("« [Menu] » et « Barre » restent dans la vue AT-SPI après leur suppression",
+             lambda: True if named(app, "[Menu]", "table cell") is None
+             and named(app, "Barre", "table cell") is None else None)
+    subprocess.run(["xdotool", "key", "ctrl+z"], check=True)
+    wait_for("« Barre » ne revient pas dans la vue AT-SPI après l'annulation",
+             lambda: named(app, "Barre", "table cell"))
+    failures = [check_row(app, ("[Menu]", "table cell", "states", {"expandable", "expanded"})),
+                check_row(app, ("Barre", "table cell", "description",
+                                "rouge 0, vert 0, bleu 255, sans alpha, entrée courante"))]
+    return [f for f in failures if f]
+
+
 def check_slider_drives_field(app):
     slider = named(app, "Rouge", "slider")
     slider.queryValue().currentValue = 214.0
@@ -260,6 +277,7 @@ def main():
         failures = [f for f in (check_row(app, row) for row in ROWS) if f]
         choose_last_entry(app)
         failures += [f for f in (check_row(app, row) for row in ROWS_ON_BARRE) if f]
+        failures += check_section_delete_and_undo(app)
         failures += [f for f in [check_slider_drives_field(app)] if f]
         for failure in failures:
             print("ÉCHEC : " + failure)

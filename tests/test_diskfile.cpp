@@ -656,18 +656,38 @@ private slots:
     void journalIsFoundFromEveryName_data()
     {
         QTest::addColumn<bool>("putBack");
-        QTest::newRow("put back") << true;
-        QTest::newRow("dropped") << false;
+        QTest::addColumn<bool>("otherFolder");
+        for (const bool otherFolder : {false, true}) {
+            const char *where = otherFolder ? "the other name in another folder" : "both names in one folder";
+            QTest::addRow("put back, %s", where) << true << otherFolder;
+            QTest::addRow("dropped, %s", where) << false << otherFolder;
+        }
     }
 
     void journalIsFoundFromEveryName()
     {
         QFETCH(bool, putBack);
+        QFETCH(bool, otherFolder);
         const QByteArray old = colourFile(3000);
         SaveScene scene("several names", old);
         QVERIFY(scene.ready);
+        // Root's saves leave no pointer in the state folder: another user saves.
+        uid_t user = 0;
+        if (otherFolder) {
+            if (geteuid() != 0)
+                QSKIP("needs root to save as another user");
+            user = SaveScene::nobody;
+            const QString folder = QFileInfo(scene.path).absolutePath();
+            const QString elsewhere = folder + QStringLiteral("/ailleurs/autre.ini");
+            QVERIFY(QDir().mkdir(folder + QStringLiteral("/ailleurs")));
+            QVERIFY(addHardLink(scene.path, elsewhere));
+            QVERIFY(QFile::remove(scene.otherName));
+            scene.otherName = elsewhere;
+            for (const QString &writable : {folder, folder + QStringLiteral("/ailleurs"), scene.path})
+                QCOMPARE(::chmod(QFile::encodeName(writable).constData(), 0777), 0);
+        }
         killPoint = DiskFile::SavePoint::Midway;
-        inChild(0, [&] {
+        inChild(user, [&] {
             DiskFile::savePointHook = killAtPoint;
             return said(writeColorFile(tableOf(colourFile(5000, "Nouvelle"), scene.path), scene.path));
         });
@@ -681,6 +701,10 @@ private slots:
         QCOMPARE(readBytes(scene.path), putBack ? old : torn);
         QVERIFY(!DiskFile::hasJournal(scene.path));
         QVERIFY(!DiskFile::hasJournal(scene.otherName));
+        // The journal's pointer in the state folder goes with it.
+        const QString state = qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/kelvracolor");
+        QCOMPARE(QDir(state).entryList({QStringLiteral("*.journal-where*")}, QDir::AllEntries | QDir::System),
+                 QStringList());
     }
 
     // A file its owner may write but not read, as a drop box, is saved again

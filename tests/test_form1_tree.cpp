@@ -341,15 +341,18 @@ private slots:
         QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("une section n'a pas de couleur")));
     }
 
-    // The filter's clear button is named for screen readers.
+    // The filter's clear button is named for screen readers, shows while
+    // there is something to clear, and clears it.
     void filterClearButtonHasAName()
     {
         pressInTree(QKeySequence::Find);
         auto *filter = form->findChild<QLineEdit *>(QStringLiteral("Filtre"));
         QVERIFY(filter);
-        QTest::keyClicks(filter, QStringLiteral("Fo"));
-        QAction *clear = filter->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+        QAction *clear = filter->findChild<QAction *>(QStringLiteral("clearFilter"));
         QVERIFY(clear);
+        QVERIFY(!clear->isVisible());
+        QTest::keyClicks(filter, QStringLiteral("Fo"));
+        QVERIFY(clear->isVisible());
         QCOMPARE(clear->text(), QStringLiteral("Effacer la recherche"));
         QToolButton *button = nullptr;
         for (auto *candidate : filter->findChildren<QToolButton *>())
@@ -359,6 +362,9 @@ private slots:
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
         QVERIFY(read);
         QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Effacer la recherche"));
+        button->click();
+        QCOMPARE(filter->text(), QString());
+        QVERIFY(!clear->isVisible());
     }
 
     void copyGivesHexAndTheFourValues()
@@ -481,6 +487,8 @@ private slots:
         QTest::addColumn<QStringList>("selected");  // the first one current
         QTest::addColumn<QString>("currentAfter");  // empty: none
         const QString fenetre = QString::fromUtf8("[Fenêtre]");
+        const QString added = QString::fromUtf8("Nouvelle entrée");  // between Fond and Texte
+        QTest::newRow("an entry between two: the one above") << QStringList({added}) << "Fond";
         QTest::newRow("an entry: the one above") << QStringList({"Texte"}) << "Fond";
         QTest::newRow("a first entry: the one below") << QStringList({"Fond"}) << "Texte";
         QTest::newRow("entries of two sections: the one below") << QStringList({"Fond", "Barre"}) << "Texte";
@@ -498,6 +506,11 @@ private slots:
     {
         QFETCH(QStringList, selected);
         QFETCH(QString, currentAfter);
+        if (selected.contains(QString::fromUtf8("Nouvelle entrée"))) {
+            pressInTree(Qt::Key_Insert);  // after Fond
+            QTest::keyClick(nameEditor(), Qt::Key_Escape);
+        }
+        const QStringList before = rows();
         QItemSelectionModel *selection = tree()->selectionModel();
         selection->clear();
         for (const QString &name : selected)
@@ -507,7 +520,7 @@ private slots:
         QCOMPARE(tree()->currentIndex().data().toString(), currentAfter);
         QCOMPARE(selectedNames(), currentAfter.isEmpty() ? QStringList() : QStringList({currentAfter}));
         QTest::keySequence(form.get(), QKeySequence::Undo);
-        QCOMPARE(rows(), original);
+        QCOMPARE(rows(), before);
         QCOMPARE(unfolded(), QStringList({QString::fromUtf8("[Fenêtre]"), "[Menu]"}));
     }
 

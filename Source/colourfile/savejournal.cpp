@@ -23,6 +23,18 @@ namespace {
 
 const QByteArray journalMark = "kelvra-journal 1\n";
 const QString stateJournalSuffix = QStringLiteral(".journal");
+const QString journalPointerSuffix = QStringLiteral(".journal-where");
+
+QString hashOf(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The file in the state folder that names a journal beside a file with several names.
+QString pointerTo(const QString &journal)
+{
+    return stateFolder() + u'/' + hashOf(journal) + journalPointerSuffix;
+}
 
 QByteArray journalHead(const QString &canonical, qint64 oldSize)
 {
@@ -56,6 +68,22 @@ QStringList journalsIn(const QString &folder, const QString &prefix, const QStri
             found << folder + u'/' + entry;
     }
     return found;
+}
+
+// The journals the pointers in the state folder name. A pointer is only a
+// hint: what it names is taken only as any journal of the file would be.
+QStringList pointedJournals()
+{
+    QStringList journals;
+    for (const QString &pointer : journalsIn(stateFolder(), QString(), journalPointerSuffix)) {
+        const Descriptor opened(nativeName(pointer), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st;
+        QByteArray name;
+        if (opened.isOpen() && ::fstat(opened.fd(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= PATH_MAX
+            && !readAll(opened.fd(), st.st_size, name).failed())
+            journals << QFile::decodeName(name);
+    }
+    return journals;
 }
 
 Step writeJournalPart(const MadeFile &part, const QString &canonical, QByteArrayView old)
@@ -133,14 +161,12 @@ Step makeStateFolder()
 QStringList journalPlaces(const QString &canonical)
 {
     const QFileInfo file(canonical);
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex());
     return {file.absolutePath() + QStringLiteral("/.") + file.fileName() + journalInfix,
-            stateFolder() + u'/' + hash + stateJournalSuffix};
+            stateFolder() + u'/' + hashOf(canonical) + stateJournalSuffix};
 }
 
-// The journal of the name first, then of its other names beside it and in
-// the state folder.
+// The journal of the name first, then of its other names beside it, in the
+// state folder, and beside them in other folders, as the state folder's pointers name.
 std::optional<Journal> journalOf(const QString &canonical, bool withOld)
 {
     struct stat file;
@@ -150,6 +176,7 @@ std::optional<Journal> journalOf(const QString &canonical, bool withOld)
     if (file.st_nlink > 1) {
         candidates += journalsIn(QFileInfo(canonical).absolutePath(), QStringLiteral("."), journalInfix);
         candidates += journalsIn(stateFolder(), QString(), stateJournalSuffix);
+        candidates += pointedJournals();
     }
     for (const QString &candidate : std::as_const(candidates)) {
         if (auto journal = readJournal(candidate, file, withOld))
@@ -194,7 +221,36 @@ Step removeJournal(const QString &journal, const struct stat &known)
         return {};
     if (::unlink(name.constData()) != 0)
         return lastError();
-    return syncFolder(folderOf(name));
+    if (const Step step = syncFolder(folderOf(name)); step.failed())
+        return step;
+    // The pointer goes too, as far as it can: one that outlives its journal names nothing.
+    const QByteArray pointer = nativeName(pointerTo(journal));
+    if (::lstat(pointer.constData(), &there) == 0 && ::unlink(pointer.constData()) == 0)
+        syncFolder(folderOf(pointer));
+    return {};
+}
+
+// Not synced: a pointer lost or cut short by a power cut names nothing, and
+// the journal is still found from the names beside it.
+Step pointToJournal(const QString &journal)
+{
+    // A state folder root made in a user's home (a run that kept the user's
+    // HOME) would refuse that user's own journals.
+    if (geteuid() == 0)
+        return {};
+    if (const Step step = makeStateFolder(); step.failed())
+        return step;
+    const QByteArray pointer = nativeName(pointerTo(journal));
+    MadeFile part;
+    if (const Step step = makeFile(pointer + '.', part); step.failed())
+        return step;
+    Step step = writeAll(part.file.fd(), nativeName(journal));
+    step = either(step, part.file.close());
+    if (!step.failed())
+        step = check(::rename(part.name.constData(), pointer.constData()));
+    if (step.failed())
+        ::unlink(part.name.constData());
+    return step;
 }
 
 QString journalKept(const QString &journal)

@@ -7,7 +7,8 @@
 // written, synced and renamed into place whole, so a journal that exists is
 // whole. It lies beside the file, under a hidden name, or in the user's state
 // folder when the file's folder cannot be written; it is found from every
-// name of the file in those folders, by the file's identity. A journal is
+// name of the file in those folders, by the file's identity, and, through a
+// pointer in the state folder, from names in other folders. A journal is
 // taken only from a user who could have written the file, and only when
 // nobody else could have written the journal.
 
@@ -53,7 +54,12 @@ std::optional<Journal> readJournal(const QString &name, const struct stat &file,
 // Writes and syncs the journal under a name of its own, names it, then
 // syncs its folder; written is the journal then.
 Step writeJournal(const QString &journal, const QString &canonical, QByteArrayView old, struct stat &written);
-// Removes the journal, as long as its name still holds the one written or read.
+// Names the journal beside a file with several names in a pointer in the
+// state folder, so that the file opened by a name in another folder finds it.
+// A save by root makes none.
+Step pointToJournal(const QString &journal);
+// Removes the journal, as long as its name still holds the one written or
+// read, and its pointer.
 Step removeJournal(const QString &journal, const struct stat &known);
 
 // What a failed save says of a journal it could not remove, and of one an

@@ -56,6 +56,9 @@ StoreResult storeInPlace(const QString &path, const LockedFile &locked, const Co
     struct stat made;
     if (const Step step = writeJournal(journal, canonical, old, made); step.failed())
         return failed(reason(step.error));
+    // Without its pointer, the journal is still found from the names beside it.
+    if (beside && locked.status.st_nlink > 1)
+        pointToJournal(journal);
     const QByteArray name = nativeName(canonical);
     Stamp written;
     if (const Step step = rewrite(name, wholeContent(content), written); step.failed())

@@ -1,11 +1,11 @@
 #pragma once
 
+// The menu items that set what a ColorVisionView holds: the reference entry and the vision.
+
 #include <QKeySequence>
 
 class ColorVisionView;
 class QMenu;
-
-// The menu items that set what a ColorVisionView holds: the reference entry and the vision.
 
 // The entry menu's items that make entry n the reference or clear it.
 void addReferenceItems(QMenu &menu, ColorVisionView &view, int entryNumber);
