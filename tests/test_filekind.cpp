@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
 // Telling UTF-8 text and files of another kind from colour files.
 class TestFileKind : public QObject
 {
@@ -88,6 +90,22 @@ private slots:
         const ReadResult result = readColorFile(path);
         QVERIFY(result.ok);
         QCOMPARE(result.beyondAscii, beyond);
+    }
+
+    // Bytes are looked at several at a time: a byte beyond ASCII is found at
+    // any place among ASCII bytes, from an exact-size buffer.
+    void beyondAsciiIsFoundAtEveryPlace()
+    {
+        for (char high : {'\x80', '\xC3', '\xFF'}) {
+            for (int length = 0; length <= 24; ++length) {
+                for (int at = 0; at <= length; ++at) {  // at == length: none
+                    std::vector<char> bytes(size_t(length), '\x7F');
+                    if (at < length)
+                        bytes[size_t(at)] = high;
+                    QCOMPARE(FileKind::holdsBeyondAscii(QByteArrayView(bytes.data(), length)), at < length);
+                }
+            }
+        }
     }
 
     void colourFilesAreToldFromOthers_data()

@@ -4,6 +4,7 @@
 #include "colortable.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -15,9 +16,16 @@ const QByteArray byteOrderMark = "\xEF\xBB\xBF";
 
 namespace FileKind {
 
+// Eight bytes at a time, as every file opened passes through here whole: a
+// byte beyond ASCII is one whose high bit is set.
 bool holdsBeyondAscii(QByteArrayView bytes)
 {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+    constexpr quint64 highBits = 0x8080808080808080;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8)
+        if (qFromUnaligned<quint64>(bytes.data() + i) & highBits)
+            return true;
+    return std::any_of(bytes.begin() + i, bytes.end(), [](char c) { return uchar(c) >= 0x80; });
 }
 
 bool looksUtf8(QByteArrayView bytes)
