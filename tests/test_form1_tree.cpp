@@ -341,15 +341,18 @@ private slots:
         QVERIFY(form->statusBar()->currentMessage().contains(QStringLiteral("une section n'a pas de couleur")));
     }
 
-    // The filter's clear button is named for screen readers.
+    // The filter's clear button is named for screen readers, shows while
+    // there is something to clear, and clears it.
     void filterClearButtonHasAName()
     {
         pressInTree(QKeySequence::Find);
         auto *filter = form->findChild<QLineEdit *>(QStringLiteral("Filtre"));
         QVERIFY(filter);
-        QTest::keyClicks(filter, QStringLiteral("Fo"));
-        QAction *clear = filter->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+        QAction *clear = filter->findChild<QAction *>(QStringLiteral("clearFilter"));
         QVERIFY(clear);
+        QVERIFY(!clear->isVisible());
+        QTest::keyClicks(filter, QStringLiteral("Fo"));
+        QVERIFY(clear->isVisible());
         QCOMPARE(clear->text(), QStringLiteral("Effacer la recherche"));
         QToolButton *button = nullptr;
         for (auto *candidate : filter->findChildren<QToolButton *>())
@@ -359,6 +362,9 @@ private slots:
         QAccessibleInterface *read = QAccessible::queryAccessibleInterface(button);
         QVERIFY(read);
         QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Effacer la recherche"));
+        button->click();
+        QCOMPARE(filter->text(), QString());
+        QVERIFY(!clear->isVisible());
     }
 
     void copyGivesHexAndTheFourValues()

@@ -112,8 +112,9 @@ void ComparisonWindow::addList()
     copy->setObjectName(QStringLiteral("copyDifferences"));
     copy->setAccessibleDescription(QStringLiteral("Copie la liste en texte, une entrée par ligne"));
     // Entrée in the list selects the entry: no button of the window is pressed by it.
-    for (QPushButton *button : buttons->findChildren<QPushButton *>())
-        button->setAutoDefault(false);
+    for (QAbstractButton *button : buttons->buttons())
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            push->setAutoDefault(false);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     connect(copy, &QPushButton::clicked, this, &ComparisonWindow::copyText);

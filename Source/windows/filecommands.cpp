@@ -3,6 +3,7 @@
 #include "colordocument.h"
 #include "dialogs.h"
 #include "fileopening.h"
+#include "namedaction.h"
 #include "readback.h"
 #include "savecheck.h"
 #include "waitcursor.h"
@@ -17,13 +18,6 @@ const QString iniFilter = QStringLiteral("Ini Configuration (*.ini)");
 const QString filePrefix = QStringLiteral("Fichier: ");
 // After the path of a file that a save would only lay out in this program's way.
 const QString layoutRedoneNote = QStringLiteral(" (mise en page refaite à l'enregistrement)");
-
-QAction *newAction(QObject *parent, const char *name, const QString &caption)
-{
-    auto *action = new QAction(caption, parent);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
 
 // A name typed without an extension names a colour file.
 QString withIniSuffix(const QString &path)

@@ -3,20 +3,10 @@
 #include "colordocument.h"
 #include "colorvisionview.h"
 #include "contrastreport.h"
+#include "namedaction.h"
 #include "visionmenus.h"
 
 #include <QAction>
-
-namespace {
-
-QAction *newAction(QObject *parent, const char *name, const QString &caption)
-{
-    auto *action = new QAction(caption, parent);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-}  // namespace
 
 ReferenceCommands::ReferenceCommands(const ColorDocument &document, ColorVisionView &view, QWidget *window)
     : QObject(window)

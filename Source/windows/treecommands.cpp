@@ -3,6 +3,7 @@
 #include "colordocument.h"
 #include "colortablemodel.h"
 #include "colorvalues.h"
+#include "namedaction.h"
 #include "showncolours.h"
 #include "treeframe.h"
 
@@ -100,8 +101,7 @@ void TreeCommands::enableMoves()
 QAction *TreeCommands::addAction(const char *name, const QString &caption, const QKeySequence &key,
                                  void (TreeCommands::*command)())
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
+    QAction *action = newAction(this, name, caption);
     action->setShortcut(key);
     connect(action, &QAction::triggered, this, command);
     m_menuActions << action;

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 
@@ -83,12 +84,15 @@ void TreeFrame::addFilterField()
     m_filter = place(new QLineEdit(this), "Filtre", filterPlace);
     m_filter->setAccessibleName(QStringLiteral("Rechercher une entrée"));
     m_filter->setPlaceholderText(QStringLiteral("Nom ou #RRGGBB"));
-    m_filter->setClearButtonEnabled(true);
-    // Qt leaves its clear button without a name for screen readers.
-    if (auto *clear = m_filter->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
-        clear->setText(QStringLiteral("Effacer la recherche"));
-        clear->setToolTip(clear->text());
-    }
+    // A clear button of our own: Qt's has no name for screen readers.
+    QAction *clear = m_filter->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                         QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("clearFilter"));
+    clear->setText(QStringLiteral("Effacer la recherche"));
+    clear->setToolTip(clear->text());
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, m_filter, &QLineEdit::clear);
+    connect(m_filter, &QLineEdit::textChanged, clear, [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
     m_filter->hide();
     auto *escape = new QAction(m_filter);
     escape->setShortcut(Qt::Key_Escape);
