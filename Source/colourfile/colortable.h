@@ -240,6 +240,7 @@ private:
     void indexSection(int position);
     std::vector<int> &siblingList(int parent);
     void renumberRows(const std::vector<int> &siblings, size_t from);
+    static quint32 sectionHash(QByteArrayView name);
     size_t sectionSlot(QByteArrayView name, quint32 hash) const;
     int findSection(QByteArrayView name, quint32 hash) const;
     void waitForIndex(quint32 hash, int position);
