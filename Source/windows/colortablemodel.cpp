@@ -400,6 +400,15 @@ QModelIndex ColorTableModel::indexOfEntry(int entryNumber) const
     return indexOfNode(table().nodeOfEntry(entryNumber));
 }
 
+QList<int> ColorTableModel::heldSections() const
+{
+    QList<int> sections;
+    for (const QModelIndex &index : persistentIndexList())
+        if (const int node = position(index); node >= 0 && table().entryNumberAt(node) < 0)
+            sections << node;
+    return sections;
+}
+
 void ColorTableModel::entryChanged(int entryNumber, const QList<int> &roles)
 {
     if (const int node = table().nodeOfEntry(entryNumber); node >= 0)

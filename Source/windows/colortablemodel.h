@@ -72,6 +72,8 @@ public:
     // The index of a node, or an invalid one when the tree does not show it.
     QModelIndex indexOfNode(int position) const;
     QModelIndex indexOfEntry(int entryNumber) const;
+    // The sections the views hold an index of, as they hold every unfolded one.
+    QList<int> heldSections() const;
 
 signals:
     // A name typed in the tree was refused, and why.

@@ -130,9 +130,9 @@ void TreeFrame::keepViewState()
 {
     m_kept.selected = selectedNodes();
     m_kept.current = currentNode();
-    m_kept.unfoldedBeforeChange = unfoldedSections();
+    m_kept.unfoldedBeforeChange = unfoldedHeldSections();
     if (!m_model->isFiltered())
-        m_kept.unfolded = m_kept.unfoldedBeforeChange;
+        m_kept.unfolded = unfoldedSections();
 }
 
 // What a filter finds is unfolded; without one, the sections unfolded before
@@ -160,7 +160,7 @@ void TreeFrame::restoreViewState()
 void TreeFrame::keepCurrentPlace()
 {
     m_kept.current = currentNode();
-    m_kept.unfoldedBeforeChange = unfoldedSections();
+    m_kept.unfoldedBeforeChange = unfoldedHeldSections();
     const ColorTable &table = m_document.table();
     m_kept.currentParent = m_kept.current >= 0 ? table.parentAt(m_kept.current) : -1;
     m_kept.currentSiblings.clear();
@@ -234,6 +234,16 @@ QList<int> TreeFrame::unfoldedSections() const
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (const QModelIndex root = m_model->index(row, 0); m_treeView->isExpanded(root))
             sections << m_model->position(root);
+    return sections;
+}
+
+// Without a look at every section: a file may have thousands.
+QList<int> TreeFrame::unfoldedHeldSections() const
+{
+    QList<int> sections;
+    for (int section : m_model->heldSections())
+        if (m_treeView->isExpanded(m_model->indexOfNode(section)))
+            sections << section;
     return sections;
 }
 

@@ -71,6 +71,7 @@ private:
     void unfoldSectionsPutBack();
     QItemSelection rowSpans(const QList<int> &positions) const;
     QList<int> unfoldedSections() const;
+    QList<int> unfoldedHeldSections() const;
     void nodeChosen(const QModelIndex &index);
     void showEntryMenu(const QPoint &position);
 
