@@ -242,6 +242,7 @@ private:
     void renumberRows(const std::vector<int> &siblings, size_t from);
     static quint32 sectionHash(QByteArrayView name);
     size_t sectionSlot(QByteArrayView name, quint32 hash) const;
+    size_t emptySlot(quint32 hash) const;
     int findSection(QByteArrayView name, quint32 hash) const;
     void waitForIndex(quint32 hash, int position);
     void indexWaitingSections();

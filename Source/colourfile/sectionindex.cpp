@@ -63,6 +63,18 @@ size_t ColorTable::sectionSlot(QByteArrayView name, quint32 hash) const
     }
 }
 
+// The first empty slot from the hash's on. While a table is read every name
+// is in the index once, so a name moved to a larger index needs no comparing
+// with the others, whose texts lie all over memory.
+size_t ColorTable::emptySlot(quint32 hash) const
+{
+    const size_t mask = m_sectionIndex.size() - 1;
+    size_t i = hash & mask;
+    while (m_sectionIndex[i].position >= 0)
+        i = (i + 1) & mask;
+    return i;
+}
+
 // A new section, whose name no other section has, waits to go into the index.
 void ColorTable::waitForIndex(quint32 hash, int position)
 {
@@ -99,7 +111,7 @@ void ColorTable::rebuildSectionIndex()
     m_sectionIndex.assign(std::bit_ceil(3 * current.size() + smallestSectionIndex), SectionSlot());
     m_sectionFilter.assign(m_sectionIndex.size() * filterBitsPerSlot / bitsPerFilterWord, 0);
     for (const SectionSlot &slot : current) {
-        m_sectionIndex[sectionSlot(textBytes(slot.position), slot.hash)] = slot;
+        m_sectionIndex[m_edited ? sectionSlot(textBytes(slot.position), slot.hash) : emptySlot(slot.hash)] = slot;
         addToFilter(slot.hash);
     }
     m_slotsTaken = current.size();
