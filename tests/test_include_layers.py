@@ -13,8 +13,8 @@ import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parent.parent / "scripts" / "check-includes"
 loader = importlib.machinery.SourceFileLoader("check_includes", str(SCRIPT))
-spec = importlib.util.spec_from_loader("check_includes", loader)
-check_includes = importlib.util.module_from_spec(spec)
+module_plan = importlib.util.spec_from_loader("check_includes", loader)
+check_includes = importlib.util.module_from_spec(module_plan)
 loader.exec_module(check_includes)
 
 WIDGETS_DIR = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else "/usr/include/x86_64-linux-gnu/qt6/QtWidgets")
