@@ -3,6 +3,7 @@
 #include "colorvalues.h"
 
 #include "colordocument.h"
+#include "listcolumns.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -11,8 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
@@ -175,19 +174,7 @@ void ComparisonWindow::refresh()
     }
     if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
-    fitColumns();
-}
-
-// The list is as wide as its columns, so that the ΔE shows, as far as the screen allows.
-void ComparisonWindow::fitColumns()
-{
-    int width = 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < ColumnCount; ++column) {
-        m_list->resizeColumnToContents(column);
-        width += m_list->columnWidth(column);
-    }
-    const int available = screen() ? screen()->availableGeometry().width() - 40 : width;
-    m_list->setMinimumWidth(qMin(qMax(m_list->minimumWidth(), width), available));
+    fitToColumns(*m_list);
 }
 
 // Differences no eye sees (ΔE under 1) stand in grey.

@@ -43,7 +43,6 @@ private:
     // Edits come in bursts of signals; the list is worked out once after them.
     void refreshSoon();
     void refresh();
-    void fitColumns();
     QTreeWidgetItem *addRow(const EntryDifference &difference);
     void copyText();
 

@@ -5,13 +5,13 @@
 #include "colordocument.h"
 #include "colorvisionview.h"
 #include "contrastlabel.h"
+#include "listcolumns.h"
 #include "showncolours.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -177,18 +177,7 @@ void ContrastReport::refresh()
     m_list->setSortingEnabled(true);
     if (chosenItem)
         m_list->setCurrentItem(chosenItem);
-    fitColumns();
-}
-
-// The list is at least as wide as its columns, so that no level is cut off.
-void ContrastReport::fitColumns()
-{
-    int width = 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < ColumnCount; ++column) {
-        m_list->resizeColumnToContents(column);
-        width += m_list->columnWidth(column);
-    }
-    m_list->setMinimumWidth(qMax(m_list->minimumWidth(), width));
+    fitToColumns(*m_list);
 }
 
 // Rows below AA stand out in bold, their ratio and level in dark red.

@@ -49,7 +49,6 @@ signals:
 private:
     void addList();
     void refresh();
-    void fitColumns();
     QTreeWidgetItem *addRow(const ContrastRow &row);
     void copyText();
 
