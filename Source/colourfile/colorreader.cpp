@@ -5,6 +5,7 @@
 #include "diskfile.h"
 #include "fieldreader.h"
 #include "fieldscanner.h"
+#include "linepieces.h"
 
 #include <algorithm>
 #include <limits>
@@ -108,6 +109,8 @@ public:
         const bool wholeLines = !m_pieceHoldsNul && !m_places;
         FieldScanner::EntryLine line;
         while (!reader.atEnd()) {
+            if (wholeLines && writtenEntryLines(reader))
+                continue;
             if (wholeLines && reader.entryLine(line))
                 entryLine(line);
             else
@@ -279,6 +282,31 @@ private:
         }
     }
 
+    // Entry lines as a save writes them whose values are "0" to "255", in a
+    // row: the same as their fields one by one.
+    bool writtenEntryLines(FieldScanner &reader)
+    {
+        const qsizetype taken = reader.writtenEntryLines([this](QByteArrayView name, const std::array<QByteArrayView, 4> &values) {
+            std::array<quint8, 4> numbers;
+            for (size_t i = 0; i < numbers.size(); ++i) {
+                const int number = ColorValues::plainComponentOfThree(values[i].data(), values[i].size());
+                if (number < 0)
+                    return false;
+                numbers[i] = quint8(number);
+            }
+            completeLatestEntry();
+            m_builder.addEntry(m_section, name, numbers);
+            return true;
+        });
+        if (taken == 0)
+            return false;
+        m_line += taken;
+        m_lineLosesText = false;
+        m_onEntryLine = true;
+        m_layout.note(WrittenLayout::Line::Entry);
+        return true;
+    }
+
     // The same as the line's fields one by one.
     void entryLine(const FieldScanner::EntryLine &line)
     {
@@ -333,51 +361,6 @@ private:
     TextPlace m_fieldPlace;
     qint64 m_lineEndColumn = 0;
 };
-
-namespace {
-
-// Where the complete lines in bytes end: after the last LF, or after the last
-// CR that is not the final byte (it may be the first half of a CR LF). Only
-// the bytes from "from" on are new; none before from - 1 can end a line.
-qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
-{
-    for (qsizetype i = bytes.size() - 1; i >= qMax<qsizetype>(from - 1, 0); --i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < bytes.size()))
-            return i + 1;
-    }
-    return 0;
-}
-
-// Gives the file to the reader a piece at a time, so that it never stands in
-// memory whole beside the table; each piece ends with a complete line, as no
-// field runs past a line end. A line longer than a piece grows the buffer in
-// place: neither searched again nor moved until its end has been read.
-bool readPieces(DiskFile::InputFile &file, ColorReader &reader, const PieceSeen &seen)
-{
-    constexpr qsizetype pieceSize = 1 << 20;
-    QByteArray buffer;
-    qsizetype kept = 0;  // the start of a line whose end is still to be read
-    for (;;) {
-        buffer.resize(kept + pieceSize);
-        const qint64 got = file.read(buffer.data() + kept, pieceSize);
-        if (got < 0)
-            return false;
-        const QByteArrayView filled = QByteArrayView(buffer).first(kept + got);
-        if (seen)
-            seen(filled.sliced(kept));
-        if (got == 0) {
-            reader.fields(filled);
-            return true;
-        }
-        const qsizetype lines = completeLinesEnd(filled, kept);
-        reader.fields(filled.first(lines));
-        kept = filled.size() - lines;
-        if (lines > 0)
-            std::copy(filled.begin() + lines, filled.end(), buffer.begin());
-    }
-}
-
-}  // namespace
 
 QString whyNotReadable(const DiskFile::InputFile &file)
 {
@@ -451,7 +434,7 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
     if (!result.error.isEmpty())
         return result;
     ColorReader reader(result.table, file.stamp().size, lost);
-    if (!readPieces(file, reader, seen)) {
+    if (!readLinePieces(file, [&reader](QByteArrayView piece) { reader.fields(piece); }, seen)) {
         result.error = file.error();
         result.table = ColorTable();
         return result;
