@@ -215,6 +215,7 @@ private slots:
         QTest::newRow("leading zeros") << QByteArray("x=007, 01, 10, 0");
         QTest::newRow("a lone CR, then text") << QByteArray("x=1, 2, 3, 4\rz");
         QTest::newRow("blanks in the name") << QByteArray("x y =1, 2, 3, 4");
+        QTest::newRow("empty alpha") << QByteArray("x=5, 6, 7, ");
     }
 
     void wholeLinesReadAsFieldByField()
@@ -223,8 +224,10 @@ private slots:
         for (const QByteArray &lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r"), QByteArray()}) {
             const QByteArray text = "[S]\r\n" + line + lineEnd + line + lineEnd + "y=9, 9, 9, 9" + lineEnd + line;
             // Without the terminating NUL of a QByteArray, so that a look past the end shows.
-            const std::vector<char> bytes(text.begin(), text.end());
-            QCOMPARE(FieldComparison::readingDisagreement(QByteArrayView(bytes.data(), text.size())), QString());
+            for (const QByteArray &whole : {text, text + lineEnd}) {
+                const std::vector<char> bytes(whole.begin(), whole.end());
+                QCOMPARE(FieldComparison::readingDisagreement(QByteArrayView(bytes.data(), whole.size())), QString());
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include "fieldreader.h"
 #include "fieldscanner.h"
 #include "linepieces.h"
+#include "writtenlines.h"
 
 #include <algorithm>
 #include <limits>
@@ -98,19 +99,39 @@ public:
     }
 
     // The next piece of the file, which ends at a line end or the file's end.
-    // Lines that are an entry and its values alone are taken whole, other
-    // lines field by field; plainly, every line goes field by field through
-    // FieldReader, the rules' plain statement.
+    // Entry lines as a save writes them, found in it beforehand, are taken
+    // whole, and so are other lines that are an entry and its values alone;
+    // other lines go field by field. Plainly, every line goes field by field
+    // through FieldReader, the rules' plain statement.
     void fields(QByteArrayView bytes)
     {
-        m_pieceHoldsNul = bytes.contains('\0');
+        PieceFindings findings;
+        findInPiece(bytes, findings);
+        fields(bytes, findings);
+    }
+
+    void fields(QByteArrayView bytes, const PieceFindings &findings)
+    {
+        m_pieceHoldsNul = findings.holdsNul;
         m_pieceEnd = bytes.data() + bytes.size();
-        FieldScanner reader(withoutByteOrderMark(bytes));
+        const QByteArrayView text = withoutByteOrderMark(bytes);
+        FieldScanner reader(text);
         const bool wholeLines = !m_pieceHoldsNul && !m_places;
+        const std::vector<WrittenEntryLine> &written = findings.writtenEntries;
+        const qsizetype offset = text.data() - bytes.data();  // found lines count from the piece's start
+        size_t nextWritten = 0;
         FieldScanner::EntryLine line;
         while (!reader.atEnd()) {
-            if (wholeLines && writtenEntryLines(reader))
-                continue;
+            if (wholeLines && reader.atLineStart()) {
+                const qsizetype here = reader.position() + offset;
+                while (nextWritten < written.size() && written[nextWritten].start < here)
+                    ++nextWritten;
+                if (nextWritten < written.size() && written[nextWritten].start == here) {
+                    nextWritten = writtenEntries(bytes, written, nextWritten);
+                    reader.passLinesTo(written[nextWritten - 1].end - offset);
+                    continue;
+                }
+            }
             if (wholeLines && reader.entryLine(line))
                 entryLine(line);
             else
@@ -282,29 +303,24 @@ private:
         }
     }
 
-    // Entry lines as a save writes them whose values are "0" to "255", in a
-    // row: the same as their fields one by one.
-    bool writtenEntryLines(FieldScanner &reader)
+    // Found entry lines as a save writes them, from the one at first on while
+    // each starts where the one before ends: the same as their fields one by
+    // one. Gives the number of the first not taken.
+    size_t writtenEntries(QByteArrayView piece, const std::vector<WrittenEntryLine> &written, size_t first)
     {
-        const qsizetype taken = reader.writtenEntryLines([this](QByteArrayView name, const std::array<QByteArrayView, 4> &values) {
-            std::array<quint8, 4> numbers;
-            for (size_t i = 0; i < numbers.size(); ++i) {
-                const int number = ColorValues::plainComponentOfThree(values[i].data(), values[i].size());
-                if (number < 0)
-                    return false;
-                numbers[i] = quint8(number);
-            }
-            completeLatestEntry();
-            m_builder.addEntry(m_section, name, numbers);
-            return true;
-        });
-        if (taken == 0)
-            return false;
-        m_line += taken;
+        completeLatestEntry();
+        size_t n = first + 1;
+        while (n < written.size() && written[n].start == written[n - 1].end)
+            ++n;
+        const WrittenEntryLine *taken = written.data() + first;
+        m_builder.addEntries(
+            m_section, n - first, [&](size_t i) { return piece.sliced(taken[i].start, taken[i].nameSize); },
+            [&](size_t i) -> const std::array<quint8, 4> & { return taken[i].values; });
+        m_line += qint64(n - first);
         m_lineLosesText = false;
         m_onEntryLine = true;
         m_layout.note(WrittenLayout::Line::Entry);
-        return true;
+        return n;
     }
 
     // The same as the line's fields one by one.
@@ -434,7 +450,8 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
     if (!result.error.isEmpty())
         return result;
     ColorReader reader(result.table, file.stamp().size, lost);
-    if (!readLinePieces(file, [&reader](QByteArrayView piece) { reader.fields(piece); }, seen)) {
+    const auto take = [&reader](QByteArrayView piece, const PieceFindings &findings) { reader.fields(piece, findings); };
+    if (!readLinePieces(file, take, seen)) {
         result.error = file.error();
         result.table = ColorTable();
         return result;

@@ -348,8 +348,11 @@ public:
     // The next entry, under the section at sectionPosition or, for -1, before
     // any section; its values are item n of each list, n counting the entries from 0.
     void addEntry(int sectionPosition, QByteArrayView name);
-    // The same with its four values, each "0" to "255".
-    void addEntry(int sectionPosition, QByteArrayView name, const std::array<quint8, 4> &values);
+    // Entries read one after another, all under the section at
+    // sectionPosition: entry i, from 0 to count - 1, has the name name(i)
+    // and the values values(i), each "0" to "255".
+    template<typename Name, typename Values>
+    void addEntries(int sectionPosition, size_t count, Name name, Values values);
     // Appends to a value list; the text of a number from 0 to 255 in one byte.
     void appendNumber(ValueList list, quint8 number) { m_table.column(list).numbers.push_back(number); }
     void appendValue(ValueList list, const QString &text) { m_table.appendValue(list, text); }
@@ -401,9 +404,18 @@ inline void ColorTable::Builder::addEntry(int sectionPosition, QByteArrayView na
         m_table.addChild(section, position);
 }
 
-inline void ColorTable::Builder::addEntry(int sectionPosition, QByteArrayView name, const std::array<quint8, 4> &values)
+template<typename Name, typename Values>
+void ColorTable::Builder::addEntries(int sectionPosition, size_t count, Name name, Values values)
 {
-    addEntry(sectionPosition, name);
-    for (size_t list = 0; list < values.size(); ++list)
-        m_table.m_values[list].numbers.push_back(values[list]);
+    for (size_t i = 0; i < count; ++i)
+        addEntry(sectionPosition, name(i));
+    // A list at a time, so that its end is not stored again for every value.
+    for (size_t list = 0; list < std::size(m_table.m_values); ++list) {
+        std::vector<quint8> &numbers = m_table.m_values[list].numbers;
+        const size_t first = numbers.size();
+        numbers.resize(first + count);
+        quint8 *added = numbers.data() + first;
+        for (size_t i = 0; i < count; ++i)
+            added[i] = values(i)[list];
+    }
 }

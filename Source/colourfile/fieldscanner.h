@@ -47,14 +47,13 @@ public:
     // rather than field by field. False for any other line, nothing passed.
     bool entryLine(EntryLine &line);
 
-    // Lines exactly as a save writes an entry's: "Nom=r, g, b, a" and CR LF,
-    // the name's first byte no blank, "#", "[" nor quote. From a line's start,
-    // each such line in turn is offered to take(name, values), which tells
-    // whether it took it; the lines taken are passed, the first one not taken
-    // is not. Most lines of a file are such lines: their fields are those the
-    // rules give, found with no field split. Gives how many were taken.
-    template<typename Take>
-    qsizetype writtenEntryLines(Take take);
+
+    // Where the next field starts, and whether that is a line's start.
+    qsizetype position() const { return m_pos; }
+    bool atLineStart() const { return m_atLineStart; }
+    // Passes whole lines, taken otherwise, from a line's start to pos, which
+    // is another line's start.
+    void passLinesTo(qsizetype pos) { m_pos = pos; }
 
     // The bit mask of the bytes that matter to the field rules among the up to
     // 64 bytes from data on (bit i for data[i]); size is how many there are.
@@ -156,61 +155,6 @@ private:
     qsizetype m_block;
     quint64 m_bits;
 };
-
-template<typename Take>
-qsizetype FieldScanner::writtenEntryLines(Take take)
-{
-    const char *data = m_bytes.data();
-    const qsizetype size = m_bytes.size();
-    qsizetype start = m_pos;
-    if (!m_atLineStart || start >= size)
-        return 0;
-    // The block's mask in locals rather than members, so that the stores of
-    // take() leave them in registers.
-    qsizetype block = start & ~(blockSize - 1);
-    if (block != m_blockStart)
-        loadBlock(block);
-    quint64 blockBits = m_blockBits;
-    quint64 bits = blockBits & (~quint64(0) << (start - block));
-    const auto nextStructural = [&]() -> qsizetype {
-        while (bits == 0) {
-            block += blockSize;
-            if (block >= size)
-                return size;
-            bits = blockBits = structuralBits(data + block, qMin(blockSize, size - block));
-        }
-        const qsizetype at = block + qCountTrailingZeroBits(bits);
-        bits &= bits - 1;
-        return at;
-    };
-    qsizetype taken = 0;
-    while (start < size) {
-        const char first = data[start];
-        if (FieldRules::isBlank(first) || first == '#' || first == '[' || first == '"')
-            break;
-        // "=", three commas, CR and LF are the line's only structural bytes.
-        const qsizetype equals = nextStructural(), comma1 = nextStructural(), comma2 = nextStructural();
-        const qsizetype comma3 = nextStructural(), cr = nextStructural(), lf = nextStructural();
-        if (lf == size || data[equals] != '=' || data[comma1] != ',' || data[comma2] != ','
-            || data[comma3] != ',' || data[cr] != '\r' || data[lf] != '\n' || lf != cr + 1)
-            break;
-        if (data[comma1 + 1] != ' ' || data[comma2 + 1] != ' ' || data[comma3 + 1] != ' ')
-            break;
-        const auto between = [&](qsizetype begin, qsizetype end) { return QByteArrayView(data + begin, end - begin); };
-        if (!take(between(start, equals), std::array{between(equals + 1, comma1), between(comma1 + 2, comma2),
-                                                     between(comma2 + 2, comma3), between(comma3 + 2, cr)}))
-            break;
-        ++taken;
-        start = lf + 1;
-    }
-    if (block < size) {
-        m_blockStart = block;
-        m_blockBits = blockBits;
-    }
-    if (taken > 0)
-        m_pos = start;
-    return taken;
-}
 
 inline void FieldScanner::loadBlock(qsizetype start)
 {

@@ -71,27 +71,31 @@ private:
     QByteArray m_unfinished;
 };
 
-bool readInTurn(PieceMaker &maker, const std::function<void(QByteArrayView)> &take)
+bool readInTurn(PieceMaker &maker, const PieceTaker &take)
 {
     QByteArray buffer;
+    PieceFindings findings;
     for (;;) {
         qsizetype lines = 0;
         const PieceMaker::Made made = maker.make(buffer, lines);
         if (made == PieceMaker::Made::Failed)
             return false;
-        take(QByteArrayView(buffer).first(lines));
+        const QByteArrayView piece = QByteArrayView(buffer).first(lines);
+        findInPiece(piece, findings);
+        take(piece, findings);
         if (made == PieceMaker::Made::Last)
             return true;
     }
 }
 
 // Two buffers in turn: the thread fills one while take has the other.
-bool readAhead(PieceMaker &maker, const std::function<void(QByteArrayView)> &take)
+bool readAhead(PieceMaker &maker, const PieceTaker &take)
 {
     struct Slot
     {
         QByteArray buffer;
         qsizetype lines = 0;
+        PieceFindings findings;
         PieceMaker::Made made = PieceMaker::Made::Piece;
     };
     std::array<Slot, 2> pieces;
@@ -106,6 +110,8 @@ bool readAhead(PieceMaker &maker, const std::function<void(QByteArrayView)> &tak
                 changed.wait(lock, [&] { return ready < int(pieces.size()); });
             }
             slot.made = maker.make(slot.buffer, slot.lines);
+            if (slot.made != PieceMaker::Made::Failed)
+                findInPiece(QByteArrayView(slot.buffer).first(slot.lines), slot.findings);
             {
                 std::lock_guard lock(mutex);
                 ++ready;
@@ -124,7 +130,7 @@ bool readAhead(PieceMaker &maker, const std::function<void(QByteArrayView)> &tak
         }
         made = slot.made;
         if (made != PieceMaker::Made::Failed)
-            take(QByteArrayView(slot.buffer).first(slot.lines));
+            take(QByteArrayView(slot.buffer).first(slot.lines), slot.findings);
         {
             std::lock_guard lock(mutex);
             --ready;
@@ -137,8 +143,7 @@ bool readAhead(PieceMaker &maker, const std::function<void(QByteArrayView)> &tak
 
 }  // namespace
 
-bool readLinePieces(DiskFile::InputFile &file, const std::function<void(QByteArrayView)> &take,
-                    const std::function<void(QByteArrayView)> &seen)
+bool readLinePieces(DiskFile::InputFile &file, const PieceTaker &take, const std::function<void(QByteArrayView)> &seen)
 {
     PieceMaker maker(file, seen);
     return file.stamp().size > pieceSize ? readAhead(maker, take) : readInTurn(maker, take);

@@ -5,16 +5,19 @@
 // beside the table made from it.
 
 #include "diskfile.h"
+#include "writtenlines.h"
 
 #include <QByteArrayView>
 
 #include <functional>
 
-// Gives each piece of the file to take, in order, its last piece at the
-// file's end; each piece read from the file, as it was read, to seen. A file
-// larger than one piece is read on a thread of its own, a piece ahead of take,
-// so that the system's copy of the bytes and seen cost take no time; seen
-// then runs on that thread. False when the file could not be read (see
-// file.error()); take may have had some pieces.
-bool readLinePieces(DiskFile::InputFile &file, const std::function<void(QByteArrayView)> &take,
-                    const std::function<void(QByteArrayView)> &seen);
+using PieceTaker = std::function<void(QByteArrayView piece, const PieceFindings &)>;
+
+// Gives each piece of the file to take, in order, with what was found in it,
+// its last piece at the file's end; each piece read from the file, as it was
+// read, to seen. A file larger than one piece is read on a thread of its own,
+// a piece ahead of take, so that the system's copy of the bytes, the search
+// of the piece and seen cost take no time; seen then runs on that thread.
+// False when the file could not be read (see file.error()); take may have
+// had some pieces.
+bool readLinePieces(DiskFile::InputFile &file, const PieceTaker &take, const std::function<void(QByteArrayView)> &seen);
