@@ -251,6 +251,15 @@ private slots:
         for (int length = 0; length <= 100; ++length)
             QTest::addRow("name of %d bytes", length)
                 << "\r\n\r\n[A]\r\n" + QByteArray(length, 'n') + "=255, 255, 255, 255\r\n";
+        // Names are looked at for commas a word at a time; the last word overlaps the one before.
+        for (int length = 1; length <= 20; ++length)
+            QTest::addRow("name of %d bytes ending in a comma", length)
+                << "\r\n\r\n[A]\r\n\"" + QByteArray(length - 1, 'n') + ",=7\", 8, 9, 10\r\n";
+        QByteArray everyNumber = "\r\n\r\n[A]\r\n";
+        for (int n = 0; n < 256; ++n)
+            everyNumber += "e=" + QByteArray::number(n) + ", " + QByteArray::number((n + 1) % 256) + ", "
+                + QByteArray::number((n + 2) % 256) + ", " + QByteArray::number((n + 3) % 256) + "\r\n";
+        QTest::newRow("every number in every place") << everyNumber;
     }
 
     void writtenFilesComeBackByteForByte()

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <vector>
+
 // Field splitting: the comma and the line end delimit fields, blanks around
 // unquoted fields go, quotes protect commas but never run past the line end.
 class TestFieldReader : public QObject
@@ -118,6 +120,25 @@ private slots:
         checkFirstOf<'\r', '\n'>();
         checkFirstOf<',', '\r', '\n'>();
         checkFirstOf<'"', '\r', '\n'>();
+    }
+
+    // Names are looked at for commas eight or four bytes at a time: a comma is
+    // found at every place of texts of every length, among bytes one bit or one
+    // unit away from it, and no byte past the text is read.
+    void findsACommaAtEveryPlace()
+    {
+        const QByteArray near = "+-.\x0c\xac\x6c";
+        for (int length = 0; length <= 24; ++length) {
+            for (int at = 0; at <= length; ++at) {  // at == length: no comma
+                std::vector<char> text(size_t(length), 'a');
+                for (int i = 0; i < length; ++i)
+                    text[size_t(i)] = near[(i * 3 + length) % near.size()];
+                if (at < length)
+                    text[size_t(at)] = ',';
+                const QByteArrayView bytes(text.data(), length);
+                QCOMPARE(FieldRules::hasComma(bytes), at < length);
+            }
+        }
     }
 
     void needsQuotes_data()

@@ -142,22 +142,6 @@ int ColorTable::sectionsBefore(int position) const
     return low;
 }
 
-int ColorTable::ParentWalk::next(int position)
-{
-    if (m_table.m_edited)
-        return m_table.m_parents[size_t(position)];
-    if (m_table.isSection(position)) {
-        m_lastSection = position;
-        return -1;
-    }
-    const std::vector<RepeatedHeader> &repeated = m_table.m_repeatedHeaders;
-    while (m_repeated < repeated.size() && repeated[m_repeated].start <= position)
-        ++m_repeated;
-    if (m_repeated > 0 && repeated[m_repeated - 1].start > m_lastSection)
-        return repeated[m_repeated - 1].sectionPosition;
-    return m_lastSection;
-}
-
 // While the nodes stand in the order read, entry n follows n entries and
 // the sections read before it.
 int ColorTable::sectionsBeforeEntry(int entryNumber) const
@@ -272,13 +256,6 @@ int ColorTable::firstInFileOrder() const
     if (!m_edited)
         return nodeCount() > 0 ? 0 : -1;
     return m_firstInFile;
-}
-
-int ColorTable::nextInFileOrder(int position) const
-{
-    if (!m_edited)
-        return position + 1 < nodeCount() ? position + 1 : -1;
-    return m_nextInFile[size_t(position)];
 }
 
 void ColorTable::linkInFileOrder(int position, int after)

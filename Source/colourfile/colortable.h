@@ -157,7 +157,12 @@ public:
     // one's next, until -1.
     int fileOrderSize() const { return m_edited ? m_placedCount : nodeCount(); }
     int firstInFileOrder() const;
-    int nextInFileOrder(int position) const;
+    int nextInFileOrder(int position) const
+    {
+        if (!m_edited)
+            return position + 1 < nodeCount() ? position + 1 : -1;
+        return m_nextInFile[size_t(position)];
+    }
     // The place for an entry at row among the entries of a section (or of the
     // roots, before any section, for -1): in the file, right after the entry
     // before it or, at row 0, after the section's header.
@@ -324,7 +329,22 @@ class ColorTable::ParentWalk
 {
 public:
     explicit ParentWalk(const ColorTable &table) : m_table(table) {}
-    int next(int position);
+    // Here, to be compiled into the walk: a save takes a step a node.
+    int next(int position)
+    {
+        if (m_table.m_edited)
+            return m_table.m_parents[size_t(position)];
+        if (m_table.isSection(position)) {
+            m_lastSection = position;
+            return -1;
+        }
+        const std::vector<RepeatedHeader> &repeated = m_table.m_repeatedHeaders;
+        while (m_repeated < repeated.size() && repeated[m_repeated].start <= position)
+            ++m_repeated;
+        if (m_repeated > 0 && repeated[m_repeated - 1].start > m_lastSection)
+            return repeated[m_repeated - 1].sectionPosition;
+        return m_lastSection;
+    }
 
 private:
     const ColorTable &m_table;

@@ -10,31 +10,38 @@
 
 namespace {
 
-// The texts "0" to "255" in the code page: plain values need no quoting or
-// encoding, and most values are plain.
+// The texts "0" to "255" in the code page, alone or followed by what follows
+// them in an entry's line: plain values need no quoting or encoding, and most
+// values are plain.
 struct NumberBytes
 {
-    char digits[3];  // copied whole, as a fixed size copies fastest; only length of them count
+    char bytes[8];  // copied whole, as a fixed size copies fastest; only length of them count
     qsizetype length;
 };
+using NumberTexts = std::array<NumberBytes, 256>;
 
-const std::array<NumberBytes, 256> numberBytes = [] {
-    std::array<NumberBytes, 256> all{};
+NumberTexts numberTexts(QByteArrayView after)
+{
+    NumberTexts all{};
     for (int number = 0; number < 256; ++number) {
-        const QByteArray text = QByteArray::number(number);
-        std::copy(text.begin(), text.end(), all[size_t(number)].digits);
+        const QByteArray text = QByteArray::number(number).append(after);
+        std::copy(text.begin(), text.end(), all[size_t(number)].bytes);
         all[size_t(number)].length = text.size();
     }
     return all;
-}();
+}
+
+const NumberTexts numberBytes = numberTexts({});
+const NumberTexts numberThenComma = numberTexts(", ");
+const NumberTexts numberThenLineEnd = numberTexts("\r\n");
 
 const QByteArrayView equals("=", 1);
 
-// Whether "name=red" must be quoted, with a red of "0" to "255": digits hold no
-// comma and end in no blank, so the field is quoted as "name=" would be.
+// Whether "name=red" must be quoted, with a red of "0" to "255": "=" and digits
+// hold no comma and end in no blank, so only the name's start and its commas count.
 bool nameNeedsQuotes(QByteArrayView name)
 {
-    return FieldRules::needsQuotes(name, equals);
+    return FieldRules::startNeedsQuotes(name) || FieldRules::hasComma(name);
 }
 
 // The encoded file text, built piece by piece; the characters the code page
@@ -42,10 +49,11 @@ bool nameNeedsQuotes(QByteArrayView name)
 class FileText
 {
 public:
-    explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) {}
+    explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) { tookRoom(); }
     // The text is handed on in pieces, so that it never stands whole in memory.
     explicit FileText(DiskFile::PieceSink pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces))
     {
+        tookRoom();
     }
 
     // Hands on what is left of the text in pieces.
@@ -79,24 +87,17 @@ public:
         quote(quoted);
     }
 
-    void number(int plain) { keep(digits(reserve(sizeof(NumberBytes::digits)), plain)); }
+    void number(int plain) { keep(copied(reserve(sizeof(NumberBytes::bytes)), numberBytes[size_t(plain)])); }
 
     // "name=r, g, b, a" and its line end, for a name that needs no quotes and
     // four values "0" to "255": most entries, written without a check per piece.
     void plainEntry(QByteArrayView name, const std::array<int, valueLists.size()> &values)
     {
-        char *at = reserve(name.size() + plainValuesRoom);
-        at = std::copy(name.begin(), name.end(), at);
+        char *at = copied(reserve(name.size() + plainValuesRoom), name);
         *at++ = '=';
-        at = digits(at, values[0]);
-        for (size_t i = 1; i < values.size(); ++i) {
-            *at++ = ',';
-            *at++ = ' ';
-            at = digits(at, values[i]);
-        }
-        *at++ = '\r';
-        *at++ = '\n';
-        keep(at);
+        for (size_t i = 0; i + 1 < values.size(); ++i)
+            at = copied(at, numberThenComma[size_t(values[i])]);
+        keep(copied(at, numberThenLineEnd[size_t(values.back())]));
     }
 
     // A value the rules cannot store whole is written as the part of it that
@@ -158,13 +159,24 @@ private:
     // on and used again.
     char *reserve(qsizetype n)
     {
-        if (m_pieces && m_size > 0 && m_size + n > m_bytes.size())
+        if (m_size + n > m_room) [[unlikely]]
+            makeRoom(n);
+        return m_data + m_size;
+    }
+    Q_NEVER_INLINE void makeRoom(qsizetype n)
+    {
+        if (m_pieces && m_size > 0)
             finish();
         if (m_size + n > m_bytes.size())
             m_bytes.resize(qMax(2 * m_bytes.size(), m_size + n));
-        return m_bytes.data() + m_size;
+        tookRoom();
     }
-    void keep(const char *end) { m_size = end - m_bytes.constData(); }
+    void tookRoom()
+    {
+        m_data = m_bytes.data();
+        m_room = m_bytes.size();
+    }
+    void keep(const char *end) { m_size = end - m_data; }
     // Where the next n bytes go.
     char *room(qsizetype n)
     {
@@ -173,18 +185,42 @@ private:
         return at;
     }
 
-    static char *digits(char *at, int plain)
+    static char *copied(char *at, const NumberBytes &text)
     {
-        const NumberBytes &text = numberBytes[size_t(plain)];
-        std::memcpy(at, text.digits, sizeof(text.digits));
+        std::memcpy(at, text.bytes, sizeof(text.bytes));
         return at + text.length;
     }
 
+    // Names are short: copied in one or two words that may overlap, rather
+    // than by a call made for any length.
+    static char *copied(char *at, QByteArrayView s)
+    {
+        const qsizetype n = s.size();
+        const char *from = s.data();
+        if (n >= 8 && n <= 16) {
+            std::memcpy(at, from, 8);
+            std::memcpy(at + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(at, from, 4);
+            std::memcpy(at + n - 4, from + n - 4, 4);
+        } else if (n > 16) {
+            std::memcpy(at, from, size_t(n));
+        } else {
+            std::copy(from, from + n, at);
+        }
+        return at + n;
+    }
+
     static constexpr qsizetype pieceSize = 1 << 20;
-    // "=", four values of up to three digits, three ", " and CR LF.
-    static constexpr qsizetype plainValuesRoom = 1 + 4 * 3 + 3 * 2 + 2;
+    // "=", three values of up to three digits each with its ", ", then the
+    // last value's whole word of bytes.
+    static constexpr qsizetype plainValuesRoom = 1 + 3 * 5 + sizeof(NumberBytes::bytes);
 
     QByteArray m_bytes;
+    // Where its bytes are, and how many it has room for: asked of it only as it
+    // grows, as each ask checks whether it is shared.
+    char *m_data = nullptr;
+    qsizetype m_room = 0;
     qsizetype m_size = 0;
     DiskFile::PieceSink m_pieces;
 };

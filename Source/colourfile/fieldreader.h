@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 // Splits the bytes of a colour file into fields:
 // - a field ends at a comma or a line end (CR LF, a lone LF or a lone CR);
@@ -125,6 +126,32 @@ template<typename View>
 bool hasComma(View text)
 {
     return holdsAny(text, u',');
+}
+
+// Every name of a file a save writes is looked at: the bytes eight or four at
+// a time, the last word overlapping the one before. A byte is a comma when
+// the word XOR commas has a zero byte, which the word trick finds without fail
+// (it may mark a byte above a true one, never a word without one).
+inline bool hasComma(QByteArrayView text)
+{
+    const char *data = text.data();
+    const qsizetype size = text.size();
+    const auto commaIn = [data](qsizetype at, auto word) {
+        using Word = decltype(word);
+        constexpr Word ones = Word(0x0101010101010101);
+        std::memcpy(&word, data + at, sizeof word);
+        word ^= ones * ',';
+        return ((word - ones) & ~word & (ones << 7)) != 0;
+    };
+    if (size >= 8) {
+        for (qsizetype at = 0; at + 8 < size; at += 8)
+            if (commaIn(at, quint64()))
+                return true;
+        return commaIn(size - 8, quint64());
+    }
+    if (size >= 4)
+        return commaIn(0, quint32()) || commaIn(size - 4, quint32());
+    return std::find(data, data + size, ',') != data + size;
 }
 
 // The one rule for every field written, whole or built of pieces (a name, "="
