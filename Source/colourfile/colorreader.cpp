@@ -457,6 +457,7 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
         return result;
     }
     result.changedWhileRead = file.changedSinceOpened();
+    result.writtenLately = file.writtenLately();
     reader.finish();
     result.duplicates = reader.duplicates();
     result.laidOutAsWritten = reader.laidOutAsWritten();
