@@ -119,6 +119,14 @@ private slots:
                                           << true;
         QTest::newRow("settings file") << QByteArray("[General]\r\nwidth=800\r\nname=Jean\r\nA=1, 2, 3, 4\r\n")
                                        << 3ll << 1ll << false;
+        QTest::newRow("one text, in the last list") << QByteArray("[S]\r\nA=1, 2, 3, 4\r\nB=1, 2, 3, x\r\n") << 2ll
+                                                    << 1ll << true;
+        QTest::newRow("one text, in the first list") << QByteArray("[S]\r\nA=x, 2, 3, 4\r\nB=1, 2, 3, 4\r\n") << 2ll
+                                                     << 1ll << true;
+        QTest::newRow("last entry without alpha") << QByteArray("[S]\r\nA=1, 2, 3, 4\r\nB=1, 2, 3\r\n") << 2ll << 1ll
+                                                  << true;
+        QTest::newRow("first entry without alpha") << QByteArray("[S]\r\nA=1, 2, 3\r\nB=1, 2, 3, 4\r\n") << 2ll
+                                                   << 1ll << true;
         QTest::newRow("values missing") << QByteArray("[S]\r\nA=1, 2, 3\r\nB=1, 2\r\n") << 2ll << 0ll << false;
         QTest::newRow("header only, as a new file") << QByteArray(ColorTable::defaultHeader().toLatin1() + "\r\n")
                                                     << 0ll << 0ll << true;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -595,6 +596,51 @@ private slots:
         dropFile(child<QLabel>("Picture1"), path);
         QCOMPARE(documentOf(*form).table().path, path);
         QCOMPARE(tree()->model()->rowCount(), 2);
+    }
+
+    // The box shows the header of the file opened, from its start, whatever
+    // the previous file's header and wherever the user left the box.
+    void openedFileShowsItsHeaderFromTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("firstHeader");
+        QTest::addColumn<QByteArray>("secondHeader");
+        QTest::addColumn<QString>("shown");
+        const QByteArray longHeader = "# Un\r\n# Deux, une ligne plus longue que la boite n'est large\r\n# Trois\r\n";
+        QTest::newRow("the same header") << longHeader << longHeader
+                                         << QStringLiteral("# Un\n# Deux, une ligne plus longue que la boite n'est "
+                                                           "large\n# Trois\n");
+        QTest::newRow("another header") << QByteArray("# Un\r\n") << QByteArray("# Autre\r\n")
+                                        << QStringLiteral("# Autre\n");
+        QTest::newRow("a no-break space for a space") << QByteArray("# a b\r\n") << QByteArray("# a\xA0" "b\r\n")
+                                                      << QStringLiteral("# a\u00A0b\n");
+        QTest::newRow("a space for a no-break space") << QByteArray("# a\xA0" "b\r\n") << QByteArray("# a b\r\n")
+                                                      << QStringLiteral("# a b\n");
+        QTest::newRow("one more line") << QByteArray("# a\r\n") << QByteArray("# a\r\n#\r\n")
+                                       << QStringLiteral("# a\n#\n");
+    }
+
+    void openedFileShowsItsHeaderFromTheStart()
+    {
+        QFETCH(QByteArray, firstHeader);
+        QFETCH(QByteArray, secondHeader);
+        QFETCH(QString, shown);
+        const QByteArray entries = "\r\n[S]\r\nA=1, 2, 3, 4\r\n";
+        const QString first = dir->filePath(QStringLiteral("premier.ini"));
+        const QString second = dir->filePath(QStringLiteral("second.ini"));
+        writeBytes(first, firstHeader + entries);
+        writeBytes(second, secondHeader + entries);
+        openThroughMenu(first);
+        auto *box = child<QPlainTextEdit>("Text5");
+        box->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+        openThroughMenu(second);
+
+        QCOMPARE(box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), shown);
+        QCOMPARE(box->textCursor().position(), 0);
+        QVERIFY(!box->textCursor().hasSelection());
+        QCOMPARE(box->horizontalScrollBar()->value(), 0);
+        QCOMPARE(documentOf(*form).table().header.toLatin1(), secondHeader);
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(dialogs.messages.isEmpty() && dialogs.questions.isEmpty());
     }
 
     // A value that is no colour number is kept as typed, and its field says

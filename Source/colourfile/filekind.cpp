@@ -49,6 +49,14 @@ EntryCounts countEntries(const ColorTable &table)
 {
     EntryCounts counts;
     counts.entries = table.valueCount(ValueList::Rouge);
+    // Most files hold only numbers, four to an entry: no entry needs a look.
+    const auto numbersOnly = [&table, &counts](ValueList list) {
+        return table.valueCount(list) == counts.entries && table.nonNumberValues(list).isEmpty();
+    };
+    if (std::all_of(valueLists.begin(), valueLists.end(), numbersOnly)) {
+        counts.colourEntries = counts.entries;
+        return counts;
+    }
     for (int n = 0; n < counts.entries; ++n) {
         const auto plain = [&table, n](ValueList list) { return table.plainNumber(list, n) >= 0; };
         if (std::all_of(valueLists.begin(), valueLists.end(), plain))

@@ -35,8 +35,15 @@ HeaderFrame::HeaderFrame(const ColorDocument &document, QWidget *parent)
 
 void HeaderFrame::showHeader(const QString &header)
 {
+    const QString shown = QString(header).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Files of this program mostly share one header: the box showing it already
+    // is not laid out and painted again, only brought back to its start.
+    if (m_text->document()->toRawText() == QString(shown).replace(u'\n', QChar::ParagraphSeparator)) {
+        m_text->moveCursor(QTextCursor::Start);
+        return;
+    }
     m_showing = true;
-    m_text->setPlainText(QString(header).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_text->setPlainText(shown);
     m_showing = false;
 }
 
