@@ -1,5 +1,6 @@
 #include "readback.h"
 #include "colorwriter.h"
+#include "piecerelay.h"
 
 #include "fieldcomparison.h"
 #include "tablekeys.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -357,11 +360,20 @@ private slots:
         QCOMPARE(file.readAll(), colorFileBytes(table));
     }
 
-    // In pieces the text is the same bytes, however many pieces it takes.
+    // In pieces the text is the same bytes, however many pieces it takes, and
+    // whether they are built where they are handed on or on a second thread.
+    void piecesMakeTheWholeText_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("built where handed on") << 60000;
+        QTest::newRow("built on a second thread") << 120000;
+    }
+
     void piecesMakeTheWholeText()
     {
+        QFETCH(int, entries);
         QByteArray file = "# en-t\xEAte\r\n\r\n[A]\r\n";
-        for (int n = 0; n < 60000; ++n)
+        for (int n = 0; n < entries; ++n)
             file += "Entr\xE9"
                     "e"
                 + QByteArray::number(n) + "=" + QByteArray::number(n % 256) + ", x, 3, \r\n";
@@ -375,6 +387,63 @@ private slots:
         });
         QVERIFY2(pieces > 1, "the text fits one piece: the test needs a larger table");
         QCOMPARE(joined, colorFileBytes(table));
+    }
+
+    // Pieces made on a helper thread reach the sink in this thread, in order,
+    // each whole, however many there are; a failure on either side comes back
+    // here once the helper is done, without a piece handed on after it.
+    void relayedPiecesComeInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("makerFailsAt");  // -1: never
+        QTest::addColumn<int>("sinkFailsAt");
+        for (int count : {0, 1, 2, 3, 40})
+            QTest::addRow("%d pieces", count) << count << -1 << -1;
+        for (int at : {0, 1, 2, 5})
+            QTest::addRow("the maker fails after %d pieces", at) << 40 << at << -1;
+        for (int at : {0, 1, 2, 5})
+            QTest::addRow("the sink fails at piece %d", at) << 40 << -1 << at;
+    }
+
+    void relayedPiecesComeInOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, makerFailsAt);
+        QFETCH(int, sinkFailsAt);
+        // Piece n: n + 1 bytes of its own, in a buffer the maker fills again once it is handed over.
+        const auto pieceBytes = [](int n) { return QByteArray(n % 7 + 1, char('a' + n % 26)) + QByteArray::number(n); };
+        bool buffersKeepTheirSize = true;  // checked here, as the maker runs on the helper thread
+        const auto make = [&](const PieceRelay::HandOver &handOver) {
+            QByteArray buffer(64, Qt::Uninitialized);
+            for (int n = 0; n < count; ++n) {
+                if (n == makerFailsAt)
+                    throw std::runtime_error("maker");
+                const QByteArray bytes = pieceBytes(n);
+                std::copy(bytes.begin(), bytes.end(), buffer.begin());
+                handOver(buffer, bytes.size());
+                buffersKeepTheirSize = buffersKeepTheirSize && buffer.size() == 64;
+            }
+        };
+        const auto caller = std::this_thread::get_id();
+        QList<QByteArray> got;
+        const auto sink = [&](QByteArrayView piece) {
+            QCOMPARE(std::this_thread::get_id(), caller);
+            if (got.size() == sinkFailsAt)
+                throw std::runtime_error("sink");
+            got.append(piece.toByteArray());
+        };
+        QString failure;
+        try {
+            PieceRelay::relay(make, sink);
+        } catch (const std::runtime_error &error) {
+            failure = QString::fromLatin1(error.what());
+        }
+        QCOMPARE(failure, QString::fromLatin1(makerFailsAt >= 0 ? "maker" : sinkFailsAt >= 0 ? "sink" : ""));
+        QVERIFY(buffersKeepTheirSize);
+        const int handedOn = makerFailsAt >= 0 ? makerFailsAt : sinkFailsAt >= 0 ? sinkFailsAt : count;
+        QCOMPARE(got.size(), handedOn);
+        for (int n = 0; n < handedOn; ++n)
+            QCOMPARE(got[n], pieceBytes(n));
     }
 
     void readsAndWritesFiles()

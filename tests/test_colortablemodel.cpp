@@ -54,6 +54,15 @@ private slots:
         QCOMPARE(model.rowCount(model.index(2, 0)), 0);
         QCOMPARE(rowsOf(model, model.index(3, 0)), QStringList({"Second"}));
         QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+        // Only the rows there are have an index, in the one column; only a
+        // section with entries has children.
+        for (const QModelIndex &parent : {QModelIndex(), model.index(0, 0), model.index(1, 0), model.index(2, 0)}) {
+            const int rows = model.rowCount(parent);
+            QVERIFY(!model.index(rows, 0, parent).isValid());
+            QVERIFY(!model.index(-1, 0, parent).isValid());
+            QVERIFY(!model.index(0, 1, parent).isValid());
+            QCOMPARE(model.hasChildren(parent), rows > 0);
+        }
     }
 
     void entriesAndIndexesCorrespond()

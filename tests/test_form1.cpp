@@ -605,18 +605,21 @@ private slots:
         QTest::addColumn<QByteArray>("firstHeader");
         QTest::addColumn<QByteArray>("secondHeader");
         QTest::addColumn<QString>("shown");
-        const QByteArray longHeader = "# Un\r\n# Deux, une ligne plus longue que la boite n'est large\r\n# Trois\r\n";
-        QTest::newRow("the same header") << longHeader << longHeader
-                                         << QStringLiteral("# Un\n# Deux, une ligne plus longue que la boite n'est "
-                                                           "large\n# Trois\n");
+        QTest::addColumn<bool>("cursorLeftAtStart");  // else at the end, the text selected
+        QByteArray longHeader = "# Une ligne plus longue que la boite n'est large\r\n";
+        for (int line = 0; line < 40; ++line)
+            longHeader += "#\r\n";
+        const QString longShown = QString::fromLatin1(longHeader).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QTest::newRow("the same header") << longHeader << longHeader << longShown << false;
+        QTest::newRow("the same header, scrolled") << longHeader << longHeader << longShown << true;
         QTest::newRow("another header") << QByteArray("# Un\r\n") << QByteArray("# Autre\r\n")
-                                        << QStringLiteral("# Autre\n");
+                                        << QStringLiteral("# Autre\n") << false;
         QTest::newRow("a no-break space for a space") << QByteArray("# a b\r\n") << QByteArray("# a\xA0" "b\r\n")
-                                                      << QStringLiteral("# a\u00A0b\n");
+                                                      << QStringLiteral("# a\u00A0b\n") << false;
         QTest::newRow("a space for a no-break space") << QByteArray("# a\xA0" "b\r\n") << QByteArray("# a b\r\n")
-                                                      << QStringLiteral("# a b\n");
+                                                      << QStringLiteral("# a b\n") << false;
         QTest::newRow("one more line") << QByteArray("# a\r\n") << QByteArray("# a\r\n#\r\n")
-                                       << QStringLiteral("# a\n#\n");
+                                       << QStringLiteral("# a\n#\n") << false;
     }
 
     void openedFileShowsItsHeaderFromTheStart()
@@ -624,6 +627,7 @@ private slots:
         QFETCH(QByteArray, firstHeader);
         QFETCH(QByteArray, secondHeader);
         QFETCH(QString, shown);
+        QFETCH(bool, cursorLeftAtStart);
         const QByteArray entries = "\r\n[S]\r\nA=1, 2, 3, 4\r\n";
         const QString first = dir->filePath(QStringLiteral("premier.ini"));
         const QString second = dir->filePath(QStringLiteral("second.ini"));
@@ -631,13 +635,17 @@ private slots:
         writeBytes(second, secondHeader + entries);
         openThroughMenu(first);
         auto *box = child<QPlainTextEdit>("Text5");
-        box->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+        if (!cursorLeftAtStart)
+            box->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+        for (QScrollBar *bar : {box->horizontalScrollBar(), box->verticalScrollBar()})
+            bar->setValue(bar->maximum());
         openThroughMenu(second);
 
         QCOMPARE(box->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), shown);
         QCOMPARE(box->textCursor().position(), 0);
         QVERIFY(!box->textCursor().hasSelection());
         QCOMPARE(box->horizontalScrollBar()->value(), 0);
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
         QCOMPARE(documentOf(*form).table().header.toLatin1(), secondHeader);
         QVERIFY(!form->isWindowModified());
         QVERIFY(dialogs.messages.isEmpty() && dialogs.questions.isEmpty());

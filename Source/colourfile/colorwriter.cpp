@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "diskfile.h"
 #include "fieldreader.h"
+#include "piecerelay.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +52,7 @@ class FileText
 public:
     explicit FileText(qsizetype expectedSize) : m_bytes(expectedSize, Qt::Uninitialized) { tookRoom(); }
     // The text is handed on in pieces, so that it never stands whole in memory.
-    explicit FileText(DiskFile::PieceSink pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces))
+    explicit FileText(PieceRelay::HandOver pieces) : m_bytes(pieceSize, Qt::Uninitialized), m_pieces(std::move(pieces))
     {
         tookRoom();
     }
@@ -59,8 +60,10 @@ public:
     // Hands on what is left of the text in pieces.
     void finish()
     {
-        if (m_pieces && m_size > 0)
-            m_pieces(QByteArrayView(m_bytes).first(m_size));
+        if (m_pieces && m_size > 0) {
+            m_pieces(m_bytes, m_size);
+            tookRoom();
+        }
         m_size = 0;
     }
 
@@ -222,7 +225,7 @@ private:
     char *m_data = nullptr;
     qsizetype m_room = 0;
     qsizetype m_size = 0;
-    DiskFile::PieceSink m_pieces;
+    PieceRelay::HandOver m_pieces;
 };
 
 void appendSectionHeader(FileText &out, QByteArrayView name)
@@ -310,9 +313,18 @@ QString unencodableCharacters(const ColorTable &table)
 
 void colorFilePieces(const ColorTable &table, const DiskFile::PieceSink &pieces)
 {
-    FileText out(pieces);
-    build(out, table);
-    out.finish();
+    // A table of a few pieces of text is built where it is handed on: a thread
+    // would cost more than it spares.
+    constexpr int relayedFromNodes = 1 << 16;
+    const auto make = [&table](const PieceRelay::HandOver &handOver) {
+        FileText out(handOver);
+        build(out, table);
+        out.finish();
+    };
+    if (table.nodeCount() >= relayedFromNodes)
+        PieceRelay::relay(make, pieces);
+    else
+        make(PieceRelay::handedTo(pieces));
 }
 
 DiskFile::StoreResult writeColorFile(const ColorTable &table, const QString &path, Unencodable policy,

@@ -167,7 +167,8 @@ Step writeFirstPiece(int fd, QByteArrayView piece)
 
 Step writeContent(int fd, const Content &content)
 {
-    constexpr off_t writeBackStep = 8 << 20;
+    // Small enough that the disk starts early and stays busy while the rest is made.
+    constexpr off_t writeBackStep = 4 << 20;
     Step step;
     off_t offset = 0;
     off_t writtenBack = 0;

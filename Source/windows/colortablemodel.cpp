@@ -187,9 +187,10 @@ int ColorTableModel::rowOf(int position) const
     return m_filtered ? m_filtered->rows.at(position) : table().node(position).row;
 }
 
+// The tree asks for every row it lays out: one look at the parent's rows, and no more calls.
 QModelIndex ColorTableModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!hasIndex(row, column, parent))
+    if (column != 0 || row < 0 || row >= rowCount(parent))
         return {};
     return createIndex(row, column, quintptr(siblingAt(parent.isValid() ? int(parent.internalId()) : -1, row)));
 }
@@ -209,6 +210,11 @@ int ColorTableModel::rowCount(const QModelIndex &parent) const
     if (parent.column() != 0 || table().entryNumberAt(position) >= 0)
         return 0;
     return siblingCount(position);
+}
+
+bool ColorTableModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
 }
 
 int ColorTableModel::columnCount(const QModelIndex &) const

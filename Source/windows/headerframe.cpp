@@ -5,6 +5,7 @@
 #include "undokeys.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 HeaderFrame::HeaderFrame(const ColorDocument &document, QWidget *parent)
     : QGroupBox(QStringLiteral("Commentaire:"), parent)
@@ -39,7 +40,10 @@ void HeaderFrame::showHeader(const QString &header)
     // Files of this program mostly share one header: the box showing it already
     // is not laid out and painted again, only brought back to its start.
     if (m_text->document()->toRawText() == QString(shown).replace(u'\n', QChar::ParagraphSeparator)) {
-        m_text->moveCursor(QTextCursor::Start);
+        if (m_text->textCursor().position() != 0 || m_text->textCursor().hasSelection())
+            m_text->moveCursor(QTextCursor::Start);
+        m_text->horizontalScrollBar()->setValue(0);
+        m_text->verticalScrollBar()->setValue(0);
         return;
     }
     m_showing = true;
