@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace Bench {
 
@@ -78,11 +80,15 @@ QByteArray colourFileBytes(int entries)
     return text;
 }
 
+// Files are measured at rest, as a user's files mostly are: the bytes of a
+// file written less than a second before its reading are read a second time.
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    file.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
 
 double secondsSince(const QElapsedTimer &timer)

@@ -209,6 +209,16 @@ private slots:
         QTest::newRow("no = before the comma") << QByteArray("x, y=1, 2, 3, 4");
         QTest::newRow("NUL in a value") << QByteArray("x=1, 2, \0, 4", 13);
         QTest::newRow("high bytes") << QByteArray("\xe9t\xe9=\xff, 2, 3, \x80");
+        // Lines a save could have written but for one byte: taken as written, they would read wrong.
+        QTest::newRow("no blank before the green") << QByteArray("x=1,22, 3, 4");
+        QTest::newRow("no blank before the blue") << QByteArray("x=1, 2,33, 4");
+        QTest::newRow("no blank before the alpha") << QByteArray("x=1, 2, 3,44");
+        QTest::newRow("two blanks before a value") << QByteArray("x=1,  2, 3, 4");
+        QTest::newRow("values of every length and beyond") << QByteArray("x=0, 10, 255, 256");
+        QTest::newRow("leading zeros") << QByteArray("x=007, 01, 10, 0");
+        QTest::newRow("a lone CR, then text") << QByteArray("x=1, 2, 3, 4\rz");
+        QTest::newRow("blanks in the name") << QByteArray("x y =1, 2, 3, 4");
+        QTest::newRow("empty alpha") << QByteArray("x=5, 6, 7, ");
     }
 
     void wholeLinesReadAsFieldByField()
@@ -217,8 +227,10 @@ private slots:
         for (const QByteArray &lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r"), QByteArray()}) {
             const QByteArray text = "[S]\r\n" + line + lineEnd + line + lineEnd + "y=9, 9, 9, 9" + lineEnd + line;
             // Without the terminating NUL of a QByteArray, so that a look past the end shows.
-            const std::vector<char> bytes(text.begin(), text.end());
-            QCOMPARE(FieldComparison::readingDisagreement(QByteArrayView(bytes.data(), text.size())), QString());
+            for (const QByteArray &whole : {text, text + lineEnd}) {
+                const std::vector<char> bytes(whole.begin(), whole.end());
+                QCOMPARE(FieldComparison::readingDisagreement(QByteArrayView(bytes.data(), whole.size())), QString());
+            }
         }
     }
 

@@ -156,6 +156,25 @@ private slots:
         QCOMPARE(plainComponent(QByteArrayView(text.toLatin1())), component);
     }
 
+    // The file reader's form reads three bytes whatever the size: it must agree
+    // with the plain rule on every text of up to three bytes, whatever follows.
+    void plainComponentsOfThreeBytes()
+    {
+        const QByteArray alphabet("0125679/:a ,\r\xb2", 14);
+        QList<QByteArray> texts = {QByteArray(), "1000"};
+        for (char a : alphabet)
+            for (char b : alphabet)
+                for (char c : alphabet)
+                    texts << QByteArray(1, a) << QByteArray(1, a) + b << QByteArray(1, a) + b + c;
+        for (const QByteArray &text : std::as_const(texts)) {
+            for (char next : QByteArray(",\r9")) {
+                const QByteArray padded = text + QByteArray(3, next);
+                QVERIFY2(plainComponentOfThree(padded.constData(), text.size()) == plainComponent(QByteArrayView(text)),
+                         text.toHex().constData());
+            }
+        }
+    }
+
     void hexColours_data()
     {
         QTest::addColumn<QString>("text");

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -443,6 +444,36 @@ private slots:
         QCOMPARE(readBytes(scene.path), replacedMeanwhile ? theirs : old);
         QCOMPARE(QDir(QFileInfo(scene.path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(),
                  scene.otherName.isEmpty() ? 1 : 2);
+    }
+
+    // A file's stamp is set when a write starts, so a reading cannot tell from
+    // it alone that a write begun just before it was still landing: a file
+    // written less than a second before is known as such.
+    void writtenLatelyIsKnown_data()
+    {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<bool>("lately");
+        QTest::newRow("just written") << qint64(0) << true;
+        QTest::newRow("two seconds ago") << qint64(2) << false;
+        QTest::newRow("a year ago") << qint64(365 * 24 * 3600) << false;
+        QTest::newRow("a minute ahead of the clock") << qint64(-60) << true;
+    }
+
+    void writtenLatelyIsKnown()
+    {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(bool, lately);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("couleurs.ini");
+        QVERIFY(writeBytes(path, "[A]\r\n"));
+        if (secondsAgo != 0) {
+            timespec times[2];
+            QCOMPARE(clock_gettime(CLOCK_REALTIME, &times[1]), 0);
+            times[1].tv_sec -= secondsAgo;
+            times[0] = times[1];
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        QCOMPARE(DiskFile::InputFile(path).writtenLately(), lately);
     }
 
     // Another program rewrites the file in place, from its start, over and

@@ -5,6 +5,8 @@
 #include "diskfile.h"
 #include "fieldreader.h"
 #include "fieldscanner.h"
+#include "linepieces.h"
+#include "writtenlines.h"
 
 #include <algorithm>
 #include <limits>
@@ -97,17 +99,39 @@ public:
     }
 
     // The next piece of the file, which ends at a line end or the file's end.
-    // Lines that are an entry and its values alone are taken whole, other
-    // lines field by field; plainly, every line goes field by field through
-    // FieldReader, the rules' plain statement.
+    // Entry lines as a save writes them, found in it beforehand, are taken
+    // whole, and so are other lines that are an entry and its values alone;
+    // other lines go field by field. Plainly, every line goes field by field
+    // through FieldReader, the rules' plain statement.
     void fields(QByteArrayView bytes)
     {
-        m_pieceHoldsNul = bytes.contains('\0');
+        PieceFindings findings;
+        findInPiece(bytes, findings);
+        fields(bytes, findings);
+    }
+
+    void fields(QByteArrayView bytes, const PieceFindings &findings)
+    {
+        m_pieceHoldsNul = findings.holdsNul;
         m_pieceEnd = bytes.data() + bytes.size();
-        FieldScanner reader(withoutByteOrderMark(bytes));
+        const QByteArrayView text = withoutByteOrderMark(bytes);
+        FieldScanner reader(text);
         const bool wholeLines = !m_pieceHoldsNul && !m_places;
+        const std::vector<WrittenEntryLine> &written = findings.writtenEntries;
+        const qsizetype offset = text.data() - bytes.data();  // found lines count from the piece's start
+        size_t nextWritten = 0;
         FieldScanner::EntryLine line;
         while (!reader.atEnd()) {
+            if (wholeLines && reader.atLineStart()) {
+                const qsizetype here = reader.position() + offset;
+                while (nextWritten < written.size() && written[nextWritten].start < here)
+                    ++nextWritten;
+                if (nextWritten < written.size() && written[nextWritten].start == here) {
+                    nextWritten = writtenEntries(bytes, written, nextWritten);
+                    reader.passLinesTo(written[nextWritten - 1].end - offset);
+                    continue;
+                }
+            }
             if (wholeLines && reader.entryLine(line))
                 entryLine(line);
             else
@@ -279,6 +303,26 @@ private:
         }
     }
 
+    // Found entry lines as a save writes them, from the one at first on while
+    // each starts where the one before ends: the same as their fields one by
+    // one. Gives the number of the first not taken.
+    size_t writtenEntries(QByteArrayView piece, const std::vector<WrittenEntryLine> &written, size_t first)
+    {
+        completeLatestEntry();
+        size_t n = first + 1;
+        while (n < written.size() && written[n].start == written[n - 1].end)
+            ++n;
+        const WrittenEntryLine *taken = written.data() + first;
+        m_builder.addEntries(
+            m_section, n - first, [&](size_t i) { return piece.sliced(taken[i].start, taken[i].nameSize); },
+            [&](size_t i) -> const std::array<quint8, 4> & { return taken[i].values; });
+        m_line += qint64(n - first);
+        m_lineLosesText = false;
+        m_onEntryLine = true;
+        m_layout.note(WrittenLayout::Line::Entry);
+        return n;
+    }
+
     // The same as the line's fields one by one.
     void entryLine(const FieldScanner::EntryLine &line)
     {
@@ -333,51 +377,6 @@ private:
     TextPlace m_fieldPlace;
     qint64 m_lineEndColumn = 0;
 };
-
-namespace {
-
-// Where the complete lines in bytes end: after the last LF, or after the last
-// CR that is not the final byte (it may be the first half of a CR LF). Only
-// the bytes from "from" on are new; none before from - 1 can end a line.
-qsizetype completeLinesEnd(QByteArrayView bytes, qsizetype from)
-{
-    for (qsizetype i = bytes.size() - 1; i >= qMax<qsizetype>(from - 1, 0); --i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && i + 1 < bytes.size()))
-            return i + 1;
-    }
-    return 0;
-}
-
-// Gives the file to the reader a piece at a time, so that it never stands in
-// memory whole beside the table; each piece ends with a complete line, as no
-// field runs past a line end. A line longer than a piece grows the buffer in
-// place: neither searched again nor moved until its end has been read.
-bool readPieces(DiskFile::InputFile &file, ColorReader &reader, const PieceSeen &seen)
-{
-    constexpr qsizetype pieceSize = 1 << 20;
-    QByteArray buffer;
-    qsizetype kept = 0;  // the start of a line whose end is still to be read
-    for (;;) {
-        buffer.resize(kept + pieceSize);
-        const qint64 got = file.read(buffer.data() + kept, pieceSize);
-        if (got < 0)
-            return false;
-        const QByteArrayView filled = QByteArrayView(buffer).first(kept + got);
-        if (seen)
-            seen(filled.sliced(kept));
-        if (got == 0) {
-            reader.fields(filled);
-            return true;
-        }
-        const qsizetype lines = completeLinesEnd(filled, kept);
-        reader.fields(filled.first(lines));
-        kept = filled.size() - lines;
-        if (lines > 0)
-            std::copy(filled.begin() + lines, filled.end(), buffer.begin());
-    }
-}
-
-}  // namespace
 
 QString whyNotReadable(const DiskFile::InputFile &file)
 {
@@ -451,12 +450,14 @@ TableReading readColorTable(const QString &path, LostText *lost, const PieceSeen
     if (!result.error.isEmpty())
         return result;
     ColorReader reader(result.table, file.stamp().size, lost);
-    if (!readPieces(file, reader, seen)) {
+    const auto take = [&reader](QByteArrayView piece, const PieceFindings &findings) { reader.fields(piece, findings); };
+    if (!readLinePieces(file, take, seen)) {
         result.error = file.error();
         result.table = ColorTable();
         return result;
     }
     result.changedWhileRead = file.changedSinceOpened();
+    result.writtenLately = file.writtenLately();
     reader.finish();
     result.duplicates = reader.duplicates();
     result.laidOutAsWritten = reader.laidOutAsWritten();

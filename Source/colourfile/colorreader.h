@@ -66,6 +66,7 @@ struct TableReading
     DiskFile::Stamp stamp;   // the file as read
     ColorTable table;        // what was read, its path set; an empty table when !ok
     bool changedWhileRead = false;  // the file changed while it was read: it may be half old, half new
+    bool writtenLately = false;     // and when not, it may still have, unseen (see DiskFile::InputFile)
     // Every line stands as a save lays it out, so that a save of the table
     // writes the bytes read unless a line loses text (see LostText). When
     // false, it still may.

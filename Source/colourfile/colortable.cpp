@@ -56,40 +56,9 @@ ColorTable::Builder::SectionRead ColorTable::Builder::addSection(QByteArrayView 
     return {position, false};
 }
 
-void ColorTable::Builder::addEntry(int sectionPosition, QByteArrayView name)
-{
-    Q_ASSERT(!m_table.m_edited);
-    Q_ASSERT(sectionPosition < 0 || m_table.isSection(sectionPosition));
-    const int position = m_table.appendEntryNode(name);
-    if (sectionPosition < 0)
-        m_table.m_roots.push_back(position);
-    else
-        m_table.addChild(m_table.sectionAt(sectionPosition), position);
-}
-
-int ColorTable::appendNode(QByteArrayView text, StoredNode stored)
-{
-    const int position = nodeCount();
-    stored.textStart = quint32(m_nodeTexts.size());
-    m_nodes.push_back(stored);
-    m_nodeTexts.insert(m_nodeTexts.end(), text.begin(), text.end());
-    return position;
-}
-
-// Entry n is the nth entry added, read or new.
-int ColorTable::appendEntryNode(QByteArrayView name)
-{
-    const int position = appendNode(name, {0, false, quint32(m_entryCount++)});
-    if (m_edited) {
-        m_entryNodes.push_back(position);
-        m_parents.push_back(-1);
-    }
-    return position;
-}
-
 int ColorTable::appendSectionNode(QByteArrayView name)
 {
-    const int position = appendNode(name, {0, true, quint32(m_sectionData.size())});
+    const int position = appendNode(name, true, quint32(m_sectionData.size()));
     m_sectionData.emplace_back();
     if (m_edited)
         m_parents.push_back(-1);
@@ -236,7 +205,7 @@ void ColorTable::startEditing()
     m_entryNodes.resize(size_t(m_entryCount));
     for (int position = 0; position < nodeCount(); ++position)
         if (!isSection(position))
-            m_entryNodes[m_nodes[size_t(position)].index] = position;
+            m_entryNodes[m_nodes[size_t(position)].index()] = position;
     m_parents.resize(size_t(nodeCount()));
     ParentWalk walk(*this);
     for (int position = 0; position < nodeCount(); ++position)

@@ -75,7 +75,7 @@ public:
     int entryNumberAt(int position) const
     {
         const StoredNode &stored = m_nodes[size_t(position)];
-        return stored.isSection ? -1 : int(stored.index);
+        return stored.isSection() ? -1 : int(stored.index());
     }
     int parentAt(int position) const { return m_edited ? m_parents[size_t(position)] : parentRead(position); }
     // Section: its header, brackets included; entry: its name.
@@ -206,9 +206,18 @@ private:
     // first edit, from m_parents after.
     struct StoredNode
     {
+        // Written whole, never a bit field at a time: a node is appended to
+        // memory not read yet, which a partial write would first read.
+        StoredNode(quint32 textStart, bool isSection, quint32 index)
+            : textStart(textStart)
+            , kindAndIndex(index << 1 | quint32(isSection))
+        {
+        }
+        bool isSection() const { return kindAndIndex & 1; }
+        quint32 index() const { return kindAndIndex >> 1; }  // entry number or section index
+
         quint32 textStart;
-        quint32 isSection : 1;
-        quint32 index : 31;  // entry number or section index
+        quint32 kindAndIndex;
     };
     // A repeated header read: the entries from the node at start on join the
     // section at sectionPosition, until the next header.
@@ -231,12 +240,12 @@ private:
     };
     int appendEntryNode(QByteArrayView name);
     int appendSectionNode(QByteArrayView name);
-    int appendNode(QByteArrayView text, StoredNode stored);
+    int appendNode(QByteArrayView text, bool isSection, quint32 index);
     int appendUnplaced(int position);
-    bool isSection(int position) const { return m_nodes[size_t(position)].isSection; }
+    bool isSection(int position) const { return m_nodes[size_t(position)].isSection(); }
     qint64 textStart(int position) const { return m_nodes[size_t(position)].textStart; }
-    Section &sectionAt(int position) { return m_sectionData[m_nodes[size_t(position)].index]; }
-    const Section &sectionAt(int position) const { return m_sectionData[m_nodes[size_t(position)].index]; }
+    Section &sectionAt(int position) { return m_sectionData[m_nodes[size_t(position)].index()]; }
+    const Section &sectionAt(int position) const { return m_sectionData[m_nodes[size_t(position)].index()]; }
     void addChild(Section &section, int position);
     Place placeOf(int position) const;
     void startEditing();
@@ -359,6 +368,11 @@ public:
     // The next entry, under the section at sectionPosition or, for -1, before
     // any section; its values are item n of each list, n counting the entries from 0.
     void addEntry(int sectionPosition, QByteArrayView name);
+    // Entries read one after another, all under the section at
+    // sectionPosition: entry i, from 0 to count - 1, has the name name(i)
+    // and the values values(i), each "0" to "255".
+    template<typename Name, typename Values>
+    void addEntries(int sectionPosition, size_t count, Name name, Values values);
     // Appends to a value list; the text of a number from 0 to 255 in one byte.
     void appendNumber(ValueList list, quint8 number) { m_table.column(list).numbers.push_back(number); }
     void appendValue(ValueList list, const QString &text) { m_table.appendValue(list, text); }
@@ -372,3 +386,56 @@ private:
 
     ColorTable &m_table;
 };
+
+// Inline, as the reader adds every entry of a file through these.
+
+inline int ColorTable::appendNode(QByteArrayView text, bool isSection, quint32 index)
+{
+    const int position = nodeCount();
+    m_nodes.push_back(StoredNode(quint32(m_nodeTexts.size()), isSection, index));
+    m_nodeTexts.insert(m_nodeTexts.end(), text.begin(), text.end());
+    return position;
+}
+
+// Entry n is the nth entry added, read or new.
+inline int ColorTable::appendEntryNode(QByteArrayView name)
+{
+    const int position = appendNode(name, false, quint32(m_entryCount++));
+    if (m_edited) {
+        m_entryNodes.push_back(position);
+        m_parents.push_back(-1);
+    }
+    return position;
+}
+
+inline void ColorTable::Builder::addEntry(int sectionPosition, QByteArrayView name)
+{
+    Q_ASSERT(!m_table.m_edited);
+    Q_ASSERT(sectionPosition < 0 || m_table.isSection(sectionPosition));
+    const int position = m_table.appendEntryNode(name);
+    if (sectionPosition < 0) {
+        m_table.m_roots.push_back(position);
+        return;
+    }
+    Section &section = m_table.sectionAt(sectionPosition);
+    if (section.scattered < 0 && section.childCount > 0 && position == section.firstChild + section.childCount)
+        ++section.childCount;  // as a section's entries mostly come: one after another
+    else
+        m_table.addChild(section, position);
+}
+
+template<typename Name, typename Values>
+void ColorTable::Builder::addEntries(int sectionPosition, size_t count, Name name, Values values)
+{
+    for (size_t i = 0; i < count; ++i)
+        addEntry(sectionPosition, name(i));
+    // A list at a time, so that its end is not stored again for every value.
+    for (size_t list = 0; list < std::size(m_table.m_values); ++list) {
+        std::vector<quint8> &numbers = m_table.m_values[list].numbers;
+        const size_t first = numbers.size();
+        numbers.resize(first + count);
+        quint8 *added = numbers.data() + first;
+        for (size_t i = 0; i < count; ++i)
+            added[i] = values(i)[list];
+    }
+}

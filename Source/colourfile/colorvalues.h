@@ -59,6 +59,19 @@ int plainComponent(View text)
     }
     return number <= 255 ? number : -1;
 }
+// The same for the size bytes at text, three of which may be read whatever
+// size is: with no branch on the size, which a file's values vary too much
+// for the processor to foretell.
+inline int plainComponentOfThree(const char *text, qsizetype size)
+{
+    const unsigned d0 = uchar(text[0]) - '0', d1 = uchar(text[1]) - '0', d2 = uchar(text[2]) - '0';
+    const unsigned two = d0 * 10 + d1, three = two * 10 + d2;
+    const auto when = [size](qsizetype n) { return 0u - unsigned(size == n); };  // all ones or zero
+    const unsigned number = (d0 & when(1)) | (two & when(2)) | (three & when(3));
+    const bool digits = (d0 <= 9) & ((size < 2) | (d1 <= 9)) & ((size < 3) | (d2 <= 9));
+    const bool plain = digits & (size_t(size - 1) <= 2) & ((size == 1) | (d0 != 0)) & (number <= 255);
+    return plain ? int(number) : -1;
+}
 inline int plainComponent(QStringView text)
 {
     return plainComponent<QStringView>(text);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,6 +48,10 @@ InputFile::InputFile(const QString &path)
         return;
     }
     m_stamp = stampFrom(st);
+    constexpr qint64 lately = 1'000'000'000;  // ns
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    m_writtenLately = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec - m_stamp.modifiedNs < lately;
 }
 
 InputFile::~InputFile()

@@ -35,6 +35,10 @@ public:
     qint64 read(char *to, qint64 n);
     // Whether the file was changed (rewritten, grown, cut) since it was opened.
     bool changedSinceOpened() const;
+    // Whether it was written less than a second before it was opened. Its
+    // stamp is set when a write starts: the bytes of a write begun before the
+    // opening may still be landing while it is read, unseen by the stamp.
+    bool writtenLately() const { return m_writtenLately; }
 
 private:
     void close();
@@ -42,6 +46,7 @@ private:
     int m_fd = -1;
     QString m_error;
     Stamp m_stamp;
+    bool m_writtenLately = false;
 };
 
 // What a save to path could not keep of the file there, in French; empty

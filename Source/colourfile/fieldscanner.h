@@ -47,6 +47,14 @@ public:
     // rather than field by field. False for any other line, nothing passed.
     bool entryLine(EntryLine &line);
 
+
+    // Where the next field starts, and whether that is a line's start.
+    qsizetype position() const { return m_pos; }
+    bool atLineStart() const { return m_atLineStart; }
+    // Passes whole lines, taken otherwise, from a line's start to pos, which
+    // is another line's start.
+    void passLinesTo(qsizetype pos) { m_pos = pos; }
+
     // The bit mask of the bytes that matter to the field rules among the up to
     // 64 bytes from data on (bit i for data[i]); size is how many there are.
     static quint64 structuralBits(const char *data, qsizetype size);

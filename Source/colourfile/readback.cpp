@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -86,19 +87,36 @@ bool readsBackAsComment(const QString &line)
 
 namespace {
 
-ReadResult readOnce(const QString &path)
+ReadResult readOnce(const QString &path, StreamHash &bytes)
 {
     ReadResult result;
-    StreamHash file;
     static_cast<TableReading &>(result) = readColorTable(path, &result.changes, [&](QByteArrayView piece) {
-        file.add(piece);
+        bytes.add(piece);
         result.beyondAscii = result.beyondAscii || FileKind::holdsBeyondAscii(piece);
     });
     if (result.ok && !result.changedWhileRead)
-        result.changes.rewritten = wouldRewrite(result.table, result.changes, result.laidOutAsWritten, file);
+        result.changes.rewritten = wouldRewrite(result.table, result.changes, result.laidOutAsWritten, bytes);
     else
         result.changes = SaveChanges();  // a file not read whole, or read again, is not told about
     return result;
+}
+
+// The hash of the file's bytes read again, while its stamp is still stamp.
+std::optional<size_t> bytesReadAgain(const QString &path, const DiskFile::Stamp &stamp)
+{
+    DiskFile::InputFile file(path);
+    if (!file.isOpen() || file.stamp() != stamp)
+        return std::nullopt;
+    StreamHash bytes;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (qint64 got; (got = file.read(buffer.data(), buffer.size())) != 0;) {
+        if (got < 0)
+            return std::nullopt;
+        bytes.add(QByteArrayView(buffer).first(got));
+    }
+    if (file.changedSinceOpened())
+        return std::nullopt;
+    return bytes.result();
 }
 
 }  // namespace
@@ -106,7 +124,12 @@ ReadResult readOnce(const QString &path)
 ReadResult readColorFile(const QString &path)
 {
     for (int n = 0; n < readingsOfAChangingFile; ++n) {
-        ReadResult result = readOnce(path);
+        StreamHash bytes;
+        ReadResult result = readOnce(path, bytes);
+        // A write begun before the reading may have landed in it unseen: the
+        // bytes of a file written just before must read the same twice.
+        if (result.ok && !result.changedWhileRead && result.writtenLately)
+            result.changedWhileRead = bytesReadAgain(path, result.stamp) != bytes.result();
         if (!result.ok || !result.changedWhileRead)
             return result;
     }
