@@ -159,7 +159,7 @@ private:
     // Room for up to n bytes, written from the pointer given back; keep(end)
     // then keeps those up to end. The buffer grows by doubling, and its size is
     // only cut to what was written at the end. In pieces, a full buffer is handed
-    // on and used again.
+    // on, and it or the one given back in its place is filled next.
     char *reserve(qsizetype n)
     {
         if (m_size + n > m_room) [[unlikely]]
