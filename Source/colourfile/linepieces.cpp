@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qsizetype pieceSize = 1 << 19;
+constexpr qsizetype pieceSize = 1 << 18;
 
 // Where the complete lines in bytes end: after the last LF, or after the last
 // CR that is not the final byte (it may be the first half of a CR LF). Only
