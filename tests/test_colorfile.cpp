@@ -3,6 +3,7 @@
 #include "piecerelay.h"
 
 #include "fieldcomparison.h"
+#include "savescene.h"
 #include "tablekeys.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -557,6 +559,39 @@ private slots:
         QCOMPARE(pieces.nodeCount(), whole.nodeCount());
         QCOMPARE(dump(pieces), dump(whole));
         QCOMPARE(pieces.value(ValueList::Vert, 0), QString("2"));
+    }
+
+    // A file larger than a piece is read a piece ahead on a thread of its own;
+    // where the system gives no thread, it is read all the same.
+    void largeFileIsReadWithoutAThread()
+    {
+        QByteArray bytes;
+        for (int n = 0; n < 60000; ++n)
+            bytes += (n % 10 == 0 ? "\r\n[S" + QByteArray::number(n) + "]\r\n" : QByteArray())
+                + "e=" + QByteArray::number(n % 256) + ", 2, 3, 4\r\n";
+        QTemporaryDir dir;
+        const QString path = dir.filePath("grand.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        ColorTable whole;
+        readColorText(bytes, whole);
+        // As another user allowed no more processes, so that no thread can start.
+        const ChildEnd end = inChild(SaveScene::nobody, [&] {
+            const rlimit none{0, 0};
+            if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+                return QByteArray("no limit");
+            try {
+                const ReadResult result = readColorFile(path);
+                return result.ok ? dump(result.table).toUtf8() : result.error.toUtf8();
+            } catch (const std::exception &thrown) {
+                return QByteArray(thrown.what());  // not to the test's framework, which the child is not
+            }
+        });
+        QCOMPARE(end.signal, 0);
+        QCOMPARE(QString::fromUtf8(end.said), dump(whole));
     }
 
     void failedReadGivesOnlyTheReason_data()

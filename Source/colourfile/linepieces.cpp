@@ -6,6 +6,7 @@
 #include <array>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -88,57 +89,83 @@ bool readInTurn(PieceMaker &maker, const PieceTaker &take)
     }
 }
 
-// Two buffers in turn: the thread fills one while take has the other.
-bool readAhead(PieceMaker &maker, const PieceTaker &take)
+// Two buffers in turn: a thread fills one while take has the other.
+class PiecesAhead
 {
-    struct Slot
+public:
+    // On this thread; false when the file could not be read.
+    bool takeAll(const PieceTaker &take)
+    {
+        PieceMaker::Made made = PieceMaker::Made::Piece;
+        for (size_t n = 0; made == PieceMaker::Made::Piece; ++n) {
+            Piece &piece = m_pieces[n % m_pieces.size()];
+            waitUntil([this] { return m_ready > 0; });
+            made = piece.made;
+            if (made != PieceMaker::Made::Failed)
+                take(QByteArrayView(piece.buffer).first(piece.lines), piece.findings);
+            changeReady(-1);
+        }
+        return made == PieceMaker::Made::Last;
+    }
+
+    // On the reading thread.
+    void fillAll(PieceMaker &maker)
+    {
+        for (size_t n = 0;; ++n) {
+            Piece &piece = m_pieces[n % m_pieces.size()];
+            waitUntil([this] { return m_ready < int(m_pieces.size()); });
+            piece.made = maker.make(piece.buffer, piece.lines);
+            if (piece.made != PieceMaker::Made::Failed)
+                findInPiece(QByteArrayView(piece.buffer).first(piece.lines), piece.findings);
+            changeReady(+1);
+            if (piece.made != PieceMaker::Made::Piece)
+                return;
+        }
+    }
+
+private:
+    struct Piece
     {
         QByteArray buffer;
         qsizetype lines = 0;
         PieceFindings findings;
         PieceMaker::Made made = PieceMaker::Made::Piece;
     };
-    std::array<Slot, 2> pieces;
-    std::mutex mutex;
-    std::condition_variable changed;
-    int ready = 0;  // slots filled and not yet taken
-    std::thread reading([&] {
-        for (size_t n = 0;; ++n) {
-            Slot &slot = pieces[n % pieces.size()];
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return ready < int(pieces.size()); });
-            }
-            slot.made = maker.make(slot.buffer, slot.lines);
-            if (slot.made != PieceMaker::Made::Failed)
-                findInPiece(QByteArrayView(slot.buffer).first(slot.lines), slot.findings);
-            {
-                std::lock_guard lock(mutex);
-                ++ready;
-            }
-            changed.notify_one();
-            if (slot.made != PieceMaker::Made::Piece)
-                return;
-        }
-    });
-    PieceMaker::Made made = PieceMaker::Made::Piece;
-    for (size_t n = 0; made == PieceMaker::Made::Piece; ++n) {
-        Slot &slot = pieces[n % pieces.size()];
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return ready > 0; });
-        }
-        made = slot.made;
-        if (made != PieceMaker::Made::Failed)
-            take(QByteArrayView(slot.buffer).first(slot.lines), slot.findings);
-        {
-            std::lock_guard lock(mutex);
-            --ready;
-        }
-        changed.notify_one();
+
+    template<typename Holds>
+    void waitUntil(Holds holds)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, holds);
     }
+
+    void changeReady(int by)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ready += by;
+        }
+        m_changed.notify_one();
+    }
+
+    std::array<Piece, 2> m_pieces;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_ready = 0;  // pieces filled and not yet taken
+};
+
+bool readAhead(PieceMaker &maker, const PieceTaker &take)
+{
+    PiecesAhead pieces;
+    std::thread reading;
+    try {
+        reading = std::thread([&] { pieces.fillAll(maker); });
+    } catch (const std::system_error &) {
+        return readInTurn(maker, take);  // no thread to be had, the system's limit reached
+    }
+    const bool read = pieces.takeAll(take);
     reading.join();
-    return made == PieceMaker::Made::Last;
+    return read;
 }
 
 }  // namespace
