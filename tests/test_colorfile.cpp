@@ -11,10 +11,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -446,6 +451,43 @@ private slots:
         QCOMPARE(got.size(), handedOn);
         for (int n = 0; n < handedOn; ++n)
             QCOMPARE(got[n], pieceBytes(n));
+    }
+
+    // A process that may start no thread (its user's process limit reached)
+    // gets the pieces made in turn, in this thread, all of them and in order.
+    void relaysWithoutAThread()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root, to run as another user under a process limit");
+        const pid_t child = fork();
+        if (child == 0) {
+            // A failure that aborts ends the child at once, without the test's own fatal-signal handler.
+            std::signal(SIGABRT, SIG_DFL);
+            const rlimit none{0, 0};
+            if (setresuid(65534, 65534, 65534) != 0 || setrlimit(RLIMIT_NPROC, &none) != 0)
+                _exit(2);
+            const auto caller = std::this_thread::get_id();
+            bool madeHere = true;
+            QByteArray got;
+            try {
+                PieceRelay::relay(
+                    [&](const PieceRelay::HandOver &handOver) {
+                        madeHere = std::this_thread::get_id() == caller;
+                        for (char c : QByteArray("abc")) {
+                            QByteArray buffer(8, c);
+                            handOver(buffer, 2);
+                        }
+                    },
+                    [&](QByteArrayView piece) { got += piece; });
+            } catch (...) {
+                _exit(3);  // never back into the test runner: this is a copy of it
+            }
+            _exit(madeHere && got == "aabbcc" ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the save's process was ended");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void readsAndWritesFiles()
