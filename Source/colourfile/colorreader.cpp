@@ -117,21 +117,11 @@ public:
         const QByteArrayView text = withoutByteOrderMark(bytes);
         FieldScanner reader(text);
         const bool wholeLines = !m_pieceHoldsNul && !m_places;
-        const std::vector<WrittenEntryLine> &written = findings.writtenEntries;
-        const qsizetype offset = text.data() - bytes.data();  // found lines count from the piece's start
-        size_t nextWritten = 0;
+        WrittenEntries written{bytes, findings.writtenEntries, text.data() - bytes.data()};
         FieldScanner::EntryLine line;
         while (!reader.atEnd()) {
-            if (wholeLines && reader.atLineStart()) {
-                const qsizetype here = reader.position() + offset;
-                while (nextWritten < written.size() && written[nextWritten].start < here)
-                    ++nextWritten;
-                if (nextWritten < written.size() && written[nextWritten].start == here) {
-                    nextWritten = writtenEntries(bytes, written, nextWritten);
-                    reader.passLinesTo(written[nextWritten - 1].end - offset);
-                    continue;
-                }
-            }
+            if (wholeLines && reader.atLineStart() && writtenEntriesAt(reader, written))
+                continue;
             if (wholeLines && reader.entryLine(line))
                 entryLine(line);
             else
@@ -303,24 +293,45 @@ private:
         }
     }
 
-    // Found entry lines as a save writes them, from the one at first on while
-    // each starts where the one before ends: the same as their fields one by
-    // one. Gives the number of the first not taken.
-    size_t writtenEntries(QByteArrayView piece, const std::vector<WrittenEntryLine> &written, size_t first)
+    // The entry lines as written found in a piece, the next to be met first.
+    struct WrittenEntries
+    {
+        QByteArrayView piece;
+        const std::vector<WrittenEntryLine> &lines;
+        qsizetype offset;  // of the reader's bytes in the piece, past a byte-order mark
+        size_t next = 0;
+    };
+
+    // At a line's start: when a found line starts there, it and those that
+    // follow it one after another are taken.
+    bool writtenEntriesAt(FieldScanner &reader, WrittenEntries &written)
+    {
+        const std::vector<WrittenEntryLine> &lines = written.lines;
+        const qsizetype here = reader.position() + written.offset;
+        while (written.next < lines.size() && lines[written.next].start < here)
+            ++written.next;
+        if (written.next == lines.size() || lines[written.next].start != here)
+            return false;
+        const size_t first = written.next;
+        for (++written.next; written.next < lines.size(); ++written.next)
+            if (lines[written.next].start != lines[written.next - 1].end)
+                break;
+        writtenEntries(written.piece, lines.data() + first, written.next - first);
+        reader.passLinesTo(lines[written.next - 1].end - written.offset);
+        return true;
+    }
+
+    // The same as their fields one by one.
+    void writtenEntries(QByteArrayView piece, const WrittenEntryLine *lines, size_t count)
     {
         completeLatestEntry();
-        size_t n = first + 1;
-        while (n < written.size() && written[n].start == written[n - 1].end)
-            ++n;
-        const WrittenEntryLine *taken = written.data() + first;
         m_builder.addEntries(
-            m_section, n - first, [&](size_t i) { return piece.sliced(taken[i].start, taken[i].nameSize); },
-            [&](size_t i) -> const std::array<quint8, 4> & { return taken[i].values; });
-        m_line += qint64(n - first);
+            m_section, count, [&](size_t i) { return piece.sliced(lines[i].start, lines[i].nameSize); },
+            [&](size_t i) -> const std::array<quint8, 4> & { return lines[i].values; });
+        m_line += qint64(count);
         m_lineLosesText = false;
         m_onEntryLine = true;
         m_layout.note(WrittenLayout::Line::Entry);
-        return n;
     }
 
     // The same as the line's fields one by one.

@@ -47,7 +47,6 @@ public:
     // rather than field by field. False for any other line, nothing passed.
     bool entryLine(EntryLine &line);
 
-
     // Where the next field starts, and whether that is a line's start.
     qsizetype position() const { return m_pos; }
     bool atLineStart() const { return m_atLineStart; }
