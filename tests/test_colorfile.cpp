@@ -565,6 +565,8 @@ private slots:
     // where the system gives no thread, it is read all the same.
     void largeFileIsReadWithoutAThread()
     {
+        if (geteuid() != 0)
+            QSKIP("needs root, to run as another user under a process limit");
         QByteArray bytes;
         for (int n = 0; n < 60000; ++n)
             bytes += (n % 10 == 0 ? "\r\n[S" + QByteArray::number(n) + "]\r\n" : QByteArray())
