@@ -34,7 +34,7 @@ bool FieldScanner::entryLine(EntryLine &line)
     if (!m_atLineStart || start >= m_bytes.size())
         return false;
     const char first = m_bytes[start];
-    if (FieldRules::isBlank(first) || first == '#' || first == '[' || first == '"')
+    if (!mayStartEntryLine(first))
         return false;
     StructuralBytes structural(*this, start);
     const qsizetype equals = structural.next();

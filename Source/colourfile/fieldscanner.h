@@ -46,6 +46,12 @@ public:
     // it in line: the line is passed. The reader takes such a line whole
     // rather than field by field. False for any other line, nothing passed.
     bool entryLine(EntryLine &line);
+    // Whether a line starting with this byte can be an entry's read whole:
+    // not after blanks, nor a comment, a section or a quoted field.
+    static bool mayStartEntryLine(char first)
+    {
+        return !FieldRules::isBlank(first) && first != '#' && first != '[' && first != '"';
+    }
 
     // Where the next field starts, and whether that is a line's start.
     qsizetype position() const { return m_pos; }

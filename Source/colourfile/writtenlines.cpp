@@ -1,7 +1,6 @@
 #include "writtenlines.h"
 
 #include "colorvalues.h"
-#include "fieldreader.h"
 #include "fieldscanner.h"
 
 namespace {
@@ -37,11 +36,6 @@ private:
     quint64 m_bits = 0;
 };
 
-bool mayStartName(char first)
-{
-    return !FieldRules::isBlank(first) && first != '#' && first != '[' && first != '"';
-}
-
 // A line's place and its structural bytes before its line end: as written,
 // "=" and three commas, each comma followed by a blank, the line ending in CR LF.
 struct LineSeen
@@ -57,7 +51,7 @@ bool readAsWritten(const char *data, qsizetype size, const LineSeen &line, Writt
     const auto [equals, comma1, comma2, comma3] = line.structural;
     const qsizetype cr = line.lineEnd;
     if (line.structuralCount != 4 || cr + 1 >= size || data[cr] != '\r' || data[cr + 1] != '\n'
-        || !mayStartName(data[line.start]) || data[equals] != '=')
+        || !FieldScanner::mayStartEntryLine(data[line.start]) || data[equals] != '=')
         return false;
     for (const qsizetype comma : {comma1, comma2, comma3})
         if (data[comma] != ',' || data[comma + 1] != ' ')
