@@ -1,5 +1,6 @@
 // Figures for the editor, offscreen: opening a large file until the tree shows
-// it, next to reading it with the library alone; one slider move with a large
+// it, next to reading it with the library alone and to a bare tree view showing
+// as many rows; one slider move with a large
 // file open, next to the same with a small one; adding, deleting and moving an
 // entry and each keystroke of the tree's filter with the large file open; and
 // the processor time of the idle editor. Prints a table, then the figures as
@@ -12,6 +13,7 @@
 #include "scripteddialogs.h"
 
 #include <QAction>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -67,6 +69,17 @@ private:
     int m_count = 0;
 };
 
+void waitForPaint(const PaintCounter &painted, int paintsBefore, int patienceMilliseconds = PaintPatienceMilliseconds)
+{
+    QElapsedTimer patience;
+    patience.start();
+    while (painted.count() <= paintsBefore) {
+        if (patience.elapsed() > patienceMilliseconds)
+            fail(QStringLiteral("the tree was not repainted"));
+        QCoreApplication::processEvents();
+    }
+}
+
 template<typename Widget>
 Widget *childOf(const QWidget &window, const char *name)
 {
@@ -74,6 +87,66 @@ Widget *childOf(const QWidget &window, const char *name)
     if (!child)
         fail(QStringLiteral("the window has no %1").arg(QLatin1String(name)));
     return child;
+}
+
+// The least a tree view can be given: sections of EntriesPerSection entries,
+// each row a short name, nothing looked up. What Qt takes to lay out and paint
+// these is the floor under the editor's own part of an opening.
+class BareTreeModel : public QAbstractItemModel
+{
+public:
+    explicit BareTreeModel(int sections) : m_sections(sections) {}
+
+    QModelIndex index(int row, int column, const QModelIndex &parent) const override
+    {
+        const int rows = rowCount(parent);
+        if (row < 0 || row >= rows || column != 0)
+            return {};
+        // The id of a section is 0, of an entry its section's row plus one.
+        return createIndex(row, 0, parent.isValid() ? quintptr(parent.row() + 1) : quintptr(0));
+    }
+    QModelIndex parent(const QModelIndex &child) const override
+    {
+        return child.internalId() == 0 ? QModelIndex() : createIndex(int(child.internalId() - 1), 0, quintptr(0));
+    }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        if (!parent.isValid())
+            return m_sections;
+        return parent.internalId() == 0 ? EntriesPerSection : 0;
+    }
+    int columnCount(const QModelIndex &) const override { return 1; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const int s = index.internalId() == 0 ? index.row() : int(index.internalId() - 1);
+        return index.internalId() == 0 ? sectionName(s) : entryName(s, index.row());
+    }
+
+private:
+    int m_sections;
+};
+
+// A fresh tree view of the editor tree's size, shown offscreen: from setting
+// the model and its first entry as current until the view has painted.
+double timeBareTree(int sections, const QSize &size)
+{
+    QTreeView view;
+    view.setHeaderHidden(true);
+    view.setUniformRowHeights(true);
+    view.resize(size);
+    PaintCounter painted(view.viewport());
+    view.show();
+    BareTreeModel model(sections);
+    waitForPaint(painted, 0);
+    const int paints = painted.count();
+    QElapsedTimer timer;
+    timer.start();
+    view.setModel(&model);
+    view.setCurrentIndex(model.index(0, 0, model.index(0, 0, {})));
+    waitForPaint(painted, paints);
+    return secondsSince(timer);
 }
 
 // The main window, shown offscreen, with a script in place of its dialogs
@@ -212,6 +285,7 @@ public:
     }
 
     int shownRoots() const { return m_tree->model()->rowCount(); }
+    QSize treeSize() const { return m_tree->size(); }
 
     void setFilter(const QString &text)
     {
@@ -240,13 +314,7 @@ public:
 private:
     void waitForTreePaint(int paintsBefore, int patienceMilliseconds = PaintPatienceMilliseconds)
     {
-        QElapsedTimer patience;
-        patience.start();
-        while (m_painted.count() <= paintsBefore) {
-            if (patience.elapsed() > patienceMilliseconds)
-                fail(QStringLiteral("the tree was not repainted"));
-            QCoreApplication::processEvents();
-        }
+        waitForPaint(m_painted, paintsBefore, patienceMilliseconds);
     }
 
     ScriptedDialogs m_dialogs;
@@ -309,11 +377,24 @@ void openAndSelect(Editor &editor, const QString &path, int entries)
     editor.selectEntry(entries / 2);
 }
 
-// The library read, then the editor's open.
-Turns measureOpen(const QString &path, int entries)
+struct OpenFigures
 {
-    return bestOfTurns(
-        OpenRuns, [&] { return timeLibraryRead(path, entries); }, [&] { return Editor().timeOpen(path, entries); });
+    double read = std::numeric_limits<double>::max();
+    double open = std::numeric_limits<double>::max();
+    double bareTree = std::numeric_limits<double>::max();
+};
+
+// The library read, the editor's open and a bare tree of as many sections, in turns.
+OpenFigures measureOpen(const QString &path, int entries)
+{
+    const QSize treeSize = Editor().treeSize();
+    OpenFigures best;
+    for (int run = 0; run < OpenRuns; ++run) {
+        best.read = std::min(best.read, timeLibraryRead(path, entries));
+        best.open = std::min(best.open, Editor().timeOpen(path, entries));
+        best.bareTree = std::min(best.bareTree, timeBareTree(entries / EntriesPerSection, treeSize));
+    }
+    return best;
 }
 
 // A slider move with the small file open, then with the large one.
@@ -434,7 +515,7 @@ int runBenchmark()
     const QString widePath = writeWideColourFile(dir);
 
     progress(QStringLiteral("%1 entries: reading and opening, best of %2 runs").arg(LargeEntries).arg(OpenRuns));
-    const Turns open = measureOpen(largePath, LargeEntries);
+    const OpenFigures open = measureOpen(largePath, LargeEntries);
 
     progress(QStringLiteral("slider moves, best of %1 runs of %2").arg(MoveRuns).arg(Moves));
     const Turns move = measureMoves(smallPath, largePath);
@@ -452,8 +533,9 @@ int runBenchmark()
     const double idleSeconds = idleProcessorSeconds();
 
     std::printf("%-58s %10.2f ms\n", qPrintable(QStringLiteral("read %1 entries with the library").arg(LargeEntries)),
-                milliseconds(open.first));
-    std::printf("%-58s %10.2f ms\n", "open them in the editor until the tree shows them", milliseconds(open.second));
+                milliseconds(open.read));
+    std::printf("%-58s %10.2f ms\n", "open them in the editor until the tree shows them", milliseconds(open.open));
+    std::printf("%-58s %10.2f ms\n", "a bare tree view shown with as many sections", milliseconds(open.bareTree));
     std::printf("%-58s %10.3f ms\n", qPrintable(QStringLiteral("one slider move, %1 entries open").arg(SmallEntries)),
                 milliseconds(move.first));
     std::printf("%-58s %10.3f ms\n", qPrintable(QStringLiteral("one slider move, %1 entries open").arg(LargeEntries)),
@@ -484,15 +566,15 @@ int runBenchmark()
     std::printf("%-58s %10.2f ms\n",
                 qPrintable(QStringLiteral("processor time of the idle editor in %1 s").arg(IdleMilliseconds / 1000)),
                 milliseconds(idleSeconds));
-    std::printf("Reading and opening: best of %d runs. A slider move, until the tree has repainted "
-                "its swatch: mean of %d moves, best of %d runs. The two figures of each pair took turns. "
+    std::printf("Reading, opening and the bare tree: best of %d runs, taking turns. A slider move, until the tree has repainted "
+                "its swatch: mean of %d moves, best of %d runs. The two slider figures took turns. "
                 "Section edits and pasting: best of %d runs.\n",
                 OpenRuns, Moves, MoveRuns, SectionRuns);
-    std::printf("open/read=%.2f edit_scale=%.2f idle_cpu_s=%.4f add_ms=%.2f delete_ms=%.2f move_ms=%.2f "
+    std::printf("open/read=%.2f open_beyond_read_ms=%.2f bare_tree_ms=%.2f edit_scale=%.2f idle_cpu_s=%.4f add_ms=%.2f delete_ms=%.2f move_ms=%.2f "
                 "filter_key_ms=%.2f section_delete_ms=%.2f section_undo_ms=%.2f section_redo_ms=%.2f "
                 "section_delete_filtered_ms=%.2f section_undo_filtered_ms=%.2f section_redo_filtered_ms=%.2f "
                 "paste_1000_ms=%.2f\n",
-                open.second / open.first, move.second / move.first, idleSeconds, milliseconds(structure.add),
+                open.open / open.read, milliseconds(open.open - open.read), milliseconds(open.bareTree), move.second / move.first, idleSeconds, milliseconds(structure.add),
                 milliseconds(structure.remove), milliseconds(structure.move), milliseconds(structure.filterKey),
                 milliseconds(wide.plain.remove), milliseconds(wide.plain.undo), milliseconds(wide.plain.redo),
                 milliseconds(wide.filtered.remove), milliseconds(wide.filtered.undo),
