@@ -1,10 +1,9 @@
 // Figures for the editor, offscreen: opening a large file until the tree shows
-// it, next to reading it with the library alone and to a bare tree view showing
-// as many rows; one slider move with a large
-// file open, next to the same with a small one; adding, deleting and moving an
-// entry and each keystroke of the tree's filter with the large file open; and
-// the processor time of the idle editor. Prints a table, then the figures as
-// its last line.
+// it, next to reading it with the library alone and to a bare tree view shown
+// with as many sections; one slider move with a large file open, next to the
+// same with a small one; adding, deleting and moving an entry and each
+// keystroke of the tree's filter with the large file open; and the processor
+// time of the idle editor. Prints a table, then the figures as its last line.
 
 #include "benchsupport.h"
 #include "colortablemodel.h"
