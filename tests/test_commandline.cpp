@@ -436,6 +436,14 @@ private slots:
                                    << "kelvracolor : un seul fichier à convertir.";
         QTest::newRow("-o with check") << QStringList{"--check", "f.ini", "-o", "out"}
                                        << "kelvracolor : -o ne va qu'avec --export ou --import.";
+        // A typo that would put the conversion in place of the only copy of what it was made from.
+        const QString itself = "kelvracolor : -o nomme le fichier à convertir";
+        QTest::newRow("export over itself") << QStringList{"--export", "css", "f.ini", "-o", "f.ini"} << itself;
+        QTest::newRow("export over itself by a symbolic link")
+            << QStringList{"--export", "gpl", "f.ini", "-o", "lien.ini"} << itself;
+        QTest::newRow("export over itself by a hard link")
+            << QStringList{"--export", "kde", "autre-nom.ini", "-o", "f.ini"} << itself;
+        QTest::newRow("import over itself") << QStringList{"--import", "css", "f.ini", "-o", "./f.ini"} << itself;
     }
 
     void conversionTroubleGivesTwo()
@@ -443,13 +451,34 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, said);
         QTemporaryDir dir;
-        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), clean));
+        const QString file = dir.filePath(QStringLiteral("f.ini"));
+        QVERIFY(write(file, clean));
+        QVERIFY(QFile::link(QStringLiteral("f.ini"), dir.filePath(QStringLiteral("lien.ini"))));
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("autre-nom.ini")).constData()), 0);
         const Run converted = run(arguments, dir.path());
         QCOMPARE(converted.status, 2);
         QVERIFY(!converted.err.isEmpty());
         QVERIFY2(converted.err[0].startsWith(said), qPrintable(converted.err.join(u'\n')));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))));
         QCOMPARE(converted.out, QStringList());
+        QCOMPARE(contentOf(file), clean);
+    }
+
+    // An export to a standard output that cannot take it fails with the system's reason.
+    void exportToAFullOutputSaysWhy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), clean));
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(KELVRA_PROGRAM), {"--export", "gpl", "f.ini"});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        const QStringList said = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!said.isEmpty());
+        QCOMPARE(said.last(), QStringLiteral("sortie standard: erreur: Plus d'espace disponible sur le périphérique"));
     }
 
     // A fully transparent colour, which a colour file cannot hold, is said

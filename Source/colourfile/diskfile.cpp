@@ -27,6 +27,13 @@ Stamp stampOf(const QString &path)
     return ::stat(nativeName(path).constData(), &st) == 0 ? stampFrom(st) : Stamp();
 }
 
+bool sameFile(const QString &one, const QString &other)
+{
+    const Stamp first = stampOf(one);
+    const Stamp second = stampOf(other);
+    return first.exists && second.exists && first.device == second.device && first.inode == second.inode;
+}
+
 InputFile::InputFile(const QString &path)
 {
     const QByteArray name = nativeName(path);

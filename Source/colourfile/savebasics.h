@@ -24,6 +24,8 @@ struct Stamp
 
 // The stamp of the file a path names now (following symbolic links).
 Stamp stampOf(const QString &path);
+// Whether two paths name one file now, by any of its names (links included).
+bool sameFile(const QString &one, const QString &other);
 
 // The system's reason for an errno value, in French.
 QString reason(int error);

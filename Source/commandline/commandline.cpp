@@ -2,6 +2,7 @@
 
 #include "colordiff.h"
 #include "colorwriter.h"
+#include "diskfile.h"
 #include "filecheck.h"
 #include "interchange.h"
 #include "readback.h"
@@ -13,6 +14,7 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace CommandLine {
@@ -219,10 +221,11 @@ int writeOut(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty()) {
         out().flush();
-        return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
-                && std::fflush(stdout) == 0
-            ? Clean
-            : Trouble;
+        if (std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
+            && std::fflush(stdout) == 0)
+            return Clean;
+        tellTrouble(QStringLiteral("sortie standard"), DiskFile::reason(errno));
+        return Trouble;
     }
     const DiskFile::StoreResult stored =
         DiskFile::store(path, [&bytes](const DiskFile::PieceSink &sink) { sink(bytes); });
@@ -277,6 +280,8 @@ int convert(const QCommandLineParser &parser, const Options &options, const QStr
     const QString output = parser.value(options.output);
     if (importing && output.isEmpty())
         return wrongOptions(QStringLiteral("--import écrit le fichier de couleurs donné par -o."));
+    if (!output.isEmpty() && DiskFile::sameFile(files[0], output))
+        return wrongOptions(QStringLiteral("-o nomme le fichier à convertir : sa conversion le remplacerait."));
     return importing ? importFile(*format, files[0], output, parser.isSet(options.strict))
                      : exportFile(*format, files[0], output);
 }

@@ -41,13 +41,6 @@ QString exportPreset(const QString &documentPath)
     return document.dir().filePath(document.completeBaseName() + suffix);
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    const DiskFile::Stamp first = DiskFile::stampOf(a);
-    const DiskFile::Stamp second = DiskFile::stampOf(b);
-    return first.exists && second.exists && first.device == second.device && first.inode == second.inode;
-}
-
 }  // namespace
 
 InterchangeCommands::InterchangeCommands(ColorDocument &document, CommonDialog &dialogs, QWidget *window,
@@ -148,7 +141,7 @@ QString InterchangeCommands::chooseExportPath(int &format)
         if (QFileInfo::exists(path) && !FileMessages(m_dialogs, m_window).mayReplaceExisting(path))
             return {};
     }
-    if (!m_document.path().isEmpty() && sameFile(path, m_document.path())) {
+    if (!m_document.path().isEmpty() && DiskFile::sameFile(path, m_document.path())) {
         m_dialogs.message(m_window, CommonDialog::MessageKind::Warning, programName,
                           QStringLiteral("« %1 » est le fichier du document : l'exporter dessus le remplacerait. "
                                          "Rien n'est exporté.")
