@@ -464,6 +464,32 @@ private slots:
         QCOMPARE(contentOf(file), clean);
     }
 
+    // A file that looks like UTF-8 is exported as it reads in the code page, and the user is told.
+    void exportOfAUtf8FileSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("told");
+        const QByteArray start = "# Thème\r\n\r\n\r\n[Fenêtre]\r\nFond écran=255, 128, 0, 255\r\n";
+        QTest::newRow("UTF-8") << start << true;
+        QTest::newRow("Windows-1252") << CodePage::encode(QString::fromUtf8(start)) << false;
+        QTest::newRow("ASCII") << clean << false;
+    }
+
+    void exportOfAUtf8FileSaysSo()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, told);
+        QTemporaryDir dir;
+        QVERIFY(write(dir.filePath(QStringLiteral("f.ini")), content));
+        const Run exported = run({"--export", "kde", "f.ini", "-o", "f.colors"}, dir.path());
+        QCOMPARE(exported.status, 0);
+        const QString warning = "f.ini: avertissement: le fichier semble écrit en UTF-8, pas en Windows-1252 : ses "
+                                "caractères accentués sont exportés tels qu'ils se lisent en Windows-1252 (« Ã© » au "
+                                "lieu de « é »)";
+        QCOMPARE(exported.err.contains(warning), told);
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("f.colors"))));
+    }
+
     // An export to a standard output that cannot take it fails with the system's reason.
     void exportToAFullOutputSaysWhy()
     {

@@ -4,6 +4,7 @@
 #include "colorwriter.h"
 #include "diskfile.h"
 #include "filecheck.h"
+#include "fileopening.h"
 #include "interchange.h"
 #include "readback.h"
 
@@ -234,13 +235,19 @@ int writeOut(const QString &path, const QByteArray &bytes)
     return stored.ok ? Clean : Trouble;
 }
 
+// The file read as it stands, in the code page: a file that looks like UTF-8
+// is said to give its accented letters as that reading sees them.
 int exportFile(Interchange::Format format, const QString &path, const QString &output)
 {
-    const ReadResult read = readColorFile(path);
+    const OpenedFile read = openColorFile(path);
     if (!read.ok) {
         tellTrouble(path, read.error);
         return Trouble;
     }
+    if (read.utf8)
+        tellNotes(path, QStringLiteral("avertissement"),
+                  {QStringLiteral("le fichier semble écrit en UTF-8, pas en Windows-1252 : ses caractères accentués "
+                                  "sont exportés tels qu'ils se lisent en Windows-1252 (« Ã© » au lieu de « é »)")});
     const Interchange::Exported exported =
         Interchange::exportTable(read.table, format, QFileInfo(path).completeBaseName());
     tellNotes(path, QStringLiteral("avertissement"), exported.unseen);
