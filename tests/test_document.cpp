@@ -319,6 +319,62 @@ private slots:
         QVERIFY(document->setValues({node("a1")}, quotedRed));
     }
 
+    // Two entries of one section with one name would read as one: no step and
+    // no drag brings an entry where an entry of its name is, nor two of one
+    // name together; the refusal says why and changes nothing.
+    void movesNeverMeetANameTaken_data()
+    {
+        QTest::addColumn<QStringList>("moved");  // section/name
+        QTest::addColumn<int>("step");            // 0: dragged to the start of target
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("problem");     // empty: it moves
+        const auto met = [](const char *section, const char *name) {
+            return QString::fromUtf8("La section %1 aurait deux entrées « %2 » : la lecture n'en verrait qu'une. "
+                                     "Rien n'est déplacé.")
+                .arg(QLatin1String(section), QLatin1String(name));
+        };
+        QTest::newRow("step down onto the name") << QStringList{"[A]/Texte"} << 1 << QString() << met("[B]", "Texte");
+        QTest::newRow("step up onto the name") << QStringList{"[B]/Texte"} << -1 << QString() << met("[A]", "Texte");
+        QTest::newRow("step up, no name met") << QStringList{"[C]/Autre"} << -1 << QString() << QString();
+        QTest::newRow("drag onto the name") << QStringList{"[A]/Fond"} << 0 << "[B]" << met("[B]", "Fond");
+        QTest::newRow("two of one name dragged together")
+            << QStringList{"[A]/Fond", "[B]/Fond"} << 0 << "[C]" << met("[C]", "Fond");
+        QTest::newRow("drag, no name met") << QStringList{"[A]/Fond", "[B]/Texte"} << 0 << "[C]" << QString();
+        QTest::newRow("drag within its section") << QStringList{"[B]/Fond"} << 0 << "[B]" << QString();
+    }
+
+    void movesNeverMeetANameTaken()
+    {
+        QFETCH(QStringList, moved);
+        QFETCH(int, step);
+        QFETCH(QString, target);
+        QFETCH(QString, problem);
+        const QByteArray names = "#h\r\n\r\n\r\n[A]\r\nFond=1, 1, 1, 1\r\nTexte=2, 2, 2, 2\r\n\r\n[B]\r\n"
+                                 "Texte=3, 3, 3, 3\r\nFond=4, 4, 4, 4\r\n\r\n[C]\r\nAutre=5, 5, 5, 5\r\n";
+        ColorTable table;
+        readColorText(names, table);
+        document->replace(std::move(table), {});
+        QList<int> positions;
+        for (const QString &path : moved) {
+            const int section = node(path.section(u'/', 0, 0).toLatin1());
+            const ColorTable::Siblings entries = document->table().children(section);
+            for (qsizetype row = 0; row < entries.size(); ++row)
+                if (document->table().text(entries[row]) == path.section(u'/', 1))
+                    positions << entries[row];
+        }
+        QCOMPARE(positions.size(), moved.size());
+        const int section = step == 0 ? node(target.toLatin1()) : -1;
+        QCOMPARE(step == 0 ? document->moveProblem(positions, section) : document->stepProblem(positions[0], step),
+                 problem);
+        const bool done = step == 0 ? document->moveEntries(positions, section, 0)
+                                    : document->moveEntry(positions[0], step);
+        QCOMPARE(done, problem.isEmpty());
+        if (!done) {
+            QCOMPARE(saved(), names);
+            QCOMPARE(document->history()->count(), 0);
+        }
+    }
+
     // Entries dragged in the tree travel as their nodes: dropped on a section
     // they go to the row shown, dropped on an entry right after it.
     void draggedEntriesMoveWhereDropped()

@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QTimer>
 
+#include <memory>
+
 class TestForm1Tree : public Form1Fixture
 {
     Q_OBJECT
@@ -257,6 +259,30 @@ private slots:
         QVERIFY(!action("moveDown")->isEnabled());
         pressInTree(QKeySequence(Qt::ALT | Qt::Key_Down));
         QCOMPARE(rows(), original);
+    }
+
+    // A step or a drop that would give a section two entries of one name is
+    // refused, and the status bar says why.
+    void movesOntoANameTakenSayWhy()
+    {
+        clickEntry(2);  // Barre, first of [Menu]
+        pressInTree(Qt::Key_F2);
+        typeName(QStringLiteral("Texte"));
+        const QStringList renamed{QString::fromUtf8("[Fenêtre]"), "  Fond", "  Texte", "[Menu]", "  Texte", "  Survol"};
+        QTRY_COMPARE(rows(), renamed);
+        const QString said = QString::fromUtf8("La section [Fenêtre] aurait deux entrées « Texte » : la lecture n'en "
+                                               "verrait qu'une. Rien n'est déplacé.");
+        tree()->setCurrentIndex(entryIndex(2));
+        pressInTree(QKeySequence(Qt::ALT | Qt::Key_Up));
+        QCOMPARE(rows(), renamed);
+        QCOMPARE(form->statusBar()->currentMessage(), said);
+
+        form->statusBar()->clearMessage();
+        QAbstractItemModel *model = tree()->model();
+        std::unique_ptr<QMimeData> dragged(model->mimeData({entryIndex(2)}));
+        QVERIFY(!model->dropMimeData(dragged.get(), Qt::MoveAction, 0, 0, model->index(0, 0)));
+        QCOMPARE(rows(), renamed);
+        QCOMPARE(form->statusBar()->currentMessage(), said);
     }
 
     // Each item of a menu has an access key of its own.

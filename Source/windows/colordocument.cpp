@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "readback.h"
 
+#include <QSet>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -228,7 +229,7 @@ bool ColorDocument::remove(const QList<int> &positions)
 bool ColorDocument::moveEntry(int position, int step)
 {
     const std::optional<std::pair<int, int>> target = stepTarget(position, step);
-    if (!target)
+    if (!target || !moveProblem({position}, target->first).isEmpty())
         return false;
     return pushStructure(step < 0 ? QStringLiteral("Monter") : QStringLiteral("Descendre"), [&] {
         unplaceNode(position);
@@ -239,6 +240,12 @@ bool ColorDocument::moveEntry(int position, int step)
 bool ColorDocument::canMoveEntry(int position, int step) const
 {
     return stepTarget(position, step).has_value();
+}
+
+QString ColorDocument::stepProblem(int position, int step) const
+{
+    const std::optional<std::pair<int, int>> target = stepTarget(position, step);
+    return target ? moveProblem({position}, target->first) : QString();
 }
 
 // The section and row an entry goes to one row up (-1) or down (1): within its
@@ -262,7 +269,7 @@ std::optional<std::pair<int, int>> ColorDocument::stepTarget(int position, int s
 
 bool ColorDocument::moveEntries(const QList<int> &positions, int section, int row)
 {
-    if (section < 0 || m_table.entryNumberAt(section) >= 0)
+    if (section < 0 || m_table.entryNumberAt(section) >= 0 || !moveProblem(positions, section).isEmpty())
         return false;
     return pushStructure(QStringLiteral("Déplacer"), [&] {
         int at = row < 0 ? int(m_table.children(section).size()) : row;
@@ -276,6 +283,22 @@ bool ColorDocument::moveEntries(const QList<int> &positions, int section, int ro
             placeNode(position, m_table.entryPlace(section, at++));
         }
     });
+}
+
+QString ColorDocument::moveProblem(const QList<int> &positions, int section) const
+{
+    QSet<QByteArray> arriving;
+    for (int position : positions) {
+        if (m_table.entryNumberAt(position) < 0 || !m_table.isPlaced(position) || m_table.parentAt(position) == section)
+            continue;
+        const QByteArray name = m_table.textBytes(position).toByteArray();
+        if (entryNameTaken(section, name) || arriving.contains(name))
+            return QStringLiteral("La section %1 aurait deux entrées « %2 » : la lecture n'en verrait qu'une. "
+                                  "Rien n'est déplacé.")
+                .arg(m_table.text(section), m_table.text(position));
+        arriving.insert(name);
+    }
+    return {};
 }
 
 bool ColorDocument::valuesStorable(const QList<int> &positions, const QList<ValueEdit> &values) const

@@ -74,10 +74,18 @@ public:
     bool remove(const QList<int> &positions);
     // An entry one row up (-1) or down (1) within its section, or past its
     // first or last row into the section above or below; false where none lies.
+    // Refused, as moveEntries is, where the entry would meet one of its name.
     bool moveEntry(int position, int step);
     bool canMoveEntry(int position, int step) const;
-    // Entries to row of a section's entries (-1: its end), in the order given.
+    // Why the step of moveEntry is refused; empty when it is not.
+    QString stepProblem(int position, int step) const;
+    // Entries to row of a section's entries (-1: its end), in the order given;
+    // refused when one of them would meet an entry of its name there.
     bool moveEntries(const QList<int> &positions, int section, int row);
+    // Why entries may not go into a section, in French: the reading would see
+    // only one of two entries of a section with one name (as for a rename).
+    // Empty when they may.
+    QString moveProblem(const QList<int> &positions, int section) const;
     // New texts for some value lists of several entries at once; refused when
     // one of them would not come back from a save (see valuesStorable).
     bool setValues(const QList<int> &positions, const QList<ValueEdit> &values);

@@ -80,6 +80,10 @@ TreeCommands::TreeCommands(ColorDocument &document, TreeFrame &tree, Note note, 
     auto *model = m_tree.model();
     model->setRenamer([this](int position, const QString &typed) { return m_document.rename(position, typed); });
     model->setMover([this](const QList<int> &positions, int section, int row) {
+        if (const QString problem = m_document.moveProblem(positions, section); !problem.isEmpty()) {
+            m_note(problem);
+            return false;
+        }
         return m_document.moveEntries(positions, section, row);
     });
     // What an undo or a redo changed comes into sight, selected.
@@ -193,7 +197,9 @@ void TreeCommands::moveDown()
 void TreeCommands::move(int step)
 {
     const int position = m_tree.currentNode();
-    if (position >= 0 && m_document.moveEntry(position, step))
+    if (const QString problem = m_document.stepProblem(position, step); !problem.isEmpty())
+        m_note(problem);
+    else if (position >= 0 && m_document.moveEntry(position, step))
         m_tree.selectNodes({position});
 }
 
