@@ -287,6 +287,8 @@ bool ColorDocument::moveEntries(const QList<int> &positions, int section, int ro
 
 QString ColorDocument::moveProblem(const QList<int> &positions, int section) const
 {
+    if (section < 0 || m_table.entryNumberAt(section) >= 0)
+        return {};  // only a section takes entries: moveEntries refuses anything else without a word
     QSet<QByteArray> arriving;
     for (int position : positions) {
         if (m_table.entryNumberAt(position) < 0 || !m_table.isPlaced(position) || m_table.parentAt(position) == section)
