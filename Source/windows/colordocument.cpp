@@ -289,17 +289,26 @@ QString ColorDocument::moveProblem(const QList<int> &positions, int section) con
 {
     if (section < 0 || m_table.entryNumberAt(section) >= 0)
         return {};  // only a section takes entries: moveEntries refuses anything else without a word
-    QSet<QByteArray> arriving;
+    const auto met = [&](int position) {
+        return QStringLiteral("La section %1 aurait deux entrées « %2 » : la lecture n'en verrait qu'une. "
+                              "Rien n'est déplacé.")
+            .arg(m_table.text(section), m_table.text(position));
+    };
+    // The names arriving, then those already there: one look a name, however many are dragged.
+    QSet<QByteArrayView> arriving;
     for (int position : positions) {
         if (m_table.entryNumberAt(position) < 0 || !m_table.isPlaced(position) || m_table.parentAt(position) == section)
             continue;
-        const QByteArray name = m_table.textBytes(position).toByteArray();
-        if (entryNameTaken(section, name) || arriving.contains(name))
-            return QStringLiteral("La section %1 aurait deux entrées « %2 » : la lecture n'en verrait qu'une. "
-                                  "Rien n'est déplacé.")
-                .arg(m_table.text(section), m_table.text(position));
-        arriving.insert(name);
+        if (arriving.contains(m_table.textBytes(position)))
+            return met(position);
+        arriving.insert(m_table.textBytes(position));
     }
+    if (arriving.isEmpty())
+        return {};
+    const ColorTable::Siblings present = m_table.children(section);
+    for (qsizetype row = 0; row < present.size(); ++row)
+        if (m_table.entryNumberAt(present[row]) >= 0 && arriving.contains(m_table.textBytes(present[row])))
+            return met(present[row]);
     return {};
 }
 
