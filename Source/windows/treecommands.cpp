@@ -80,11 +80,12 @@ TreeCommands::TreeCommands(ColorDocument &document, TreeFrame &tree, Note note, 
     auto *model = m_tree.model();
     model->setRenamer([this](int position, const QString &typed) { return m_document.rename(position, typed); });
     model->setMover([this](const QList<int> &positions, int section, int row) {
-        if (const QString problem = m_document.moveProblem(positions, section); !problem.isEmpty()) {
+        if (m_document.moveEntries(positions, section, row))
+            return true;
+        // Asked only of a refused move, so that a move that goes through looks at the names once.
+        if (const QString problem = m_document.moveProblem(positions, section); !problem.isEmpty())
             m_note(problem);
-            return false;
-        }
-        return m_document.moveEntries(positions, section, row);
+        return false;
     });
     // What an undo or a redo changed comes into sight, selected.
     connect(&m_document, &ColorDocument::nodesReplayed, &m_tree, &TreeFrame::selectNodes);
@@ -197,10 +198,10 @@ void TreeCommands::moveDown()
 void TreeCommands::move(int step)
 {
     const int position = m_tree.currentNode();
-    if (const QString problem = m_document.stepProblem(position, step); !problem.isEmpty())
-        m_note(problem);
-    else if (position >= 0 && m_document.moveEntry(position, step))
+    if (m_document.moveEntry(position, step))
         m_tree.selectNodes({position});
+    else if (const QString problem = m_document.stepProblem(position, step); !problem.isEmpty())
+        m_note(problem);
 }
 
 void TreeCommands::copyColor()
